@@ -1,0 +1,80 @@
+#include "tests/support/testutil.h"
+
+#include <QFile>
+
+#include <cctype>
+#include <cstdio>
+#include <stdexcept>
+
+namespace ddc::test {
+
+TempDir::TempDir()
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary directory");
+}
+
+QString TempDir::path() const
+{
+    return dir_.path() + QLatin1Char('/');
+}
+
+QString TempDir::write(const QString& name, const QByteArray& bytes) const
+{
+    writeAll(file(name), bytes);
+    return file(name);
+}
+
+QByteArray TempDir::read(const QString& name) const
+{
+    return readAll(file(name));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+std::string hex(const std::uint8_t* p, std::size_t n)
+{
+    std::string s;
+    char buf[4];
+    for (std::size_t i = 0; i < n; ++i) {
+        std::snprintf(buf, sizeof buf, "%02x", p[i]);
+        if (i)
+            s += ' ';
+        s += buf;
+    }
+    return s;
+}
+
+std::string hex(const QByteArray& b)
+{
+    return hex(reinterpret_cast<const std::uint8_t*>(b.constData()), static_cast<std::size_t>(b.size()));
+}
+
+std::string hex(const Bytes& b)
+{
+    return hex(b.data(), b.size());
+}
+
+QByteArray unhex(const char* text)
+{
+    QByteArray clean;
+    for (const char* p = text; *p; ++p)
+        if (std::isxdigit(static_cast<unsigned char>(*p)))
+            clean += *p;
+    return QByteArray::fromHex(clean);
+}
+
+} // namespace ddc::test

@@ -1,0 +1,37 @@
+#pragma once
+// Small helpers shared by the tests: temporary directories, file bytes, hex dumps.
+
+#include "common/records.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace ddc::test {
+
+/// A fresh temporary directory; path() ends with "/".
+class TempDir {
+public:
+    TempDir();
+    QString path() const;
+    QString file(const QString& name) const { return path() + name; }
+    /// Writes raw bytes into a file of the directory and returns its path.
+    QString write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+QByteArray readAll(const QString& path);
+void writeAll(const QString& path, const QByteArray& bytes);
+/// "81 00 00 00 00 00" for six bytes.
+std::string hex(const std::uint8_t* p, std::size_t n);
+std::string hex(const QByteArray& b);
+std::string hex(const Bytes& b);
+/// Bytes from "81 00 ff" (blanks ignored).
+QByteArray unhex(const char* text);
+
+} // namespace ddc::test
