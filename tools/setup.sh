@@ -1,8 +1,8 @@
 # Shared by run.sh and test.sh: install what is missing, then configure and build.
 # Sourced, not run.
 
-DDC_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev
-  libqt6svg6-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev arj clang
+DDC_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
+  qt6-svg-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev arj clang
   xvfb xauth"
 
 ddc_install_missing() {
