@@ -35,3 +35,15 @@ std::string hex(const Bytes& b);
 QByteArray unhex(const char* text);
 
 } // namespace ddc::test
+
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& b, std::ostream* os)
+{
+    *os << "bytes[" << ddc::test::hex(b) << ']';
+}

@@ -1,0 +1,336 @@
+#include "common/numformat.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace ddc {
+
+namespace {
+
+// Decimal digits of |v| rounded to `sig` significant digits, ties away from zero.
+// Returns the digit string (without leading zeros, exactly `sig` digits) and the decimal exponent
+// e such that |v| = 0.d1d2d3... * 10^e. For v == 0 returns sig zeros and e = 0.
+struct Decimal {
+    std::string digits;
+    int exp = 0;
+    bool zero = true;
+};
+
+Decimal toDecimal(long double v, int sig)
+{
+    Decimal d;
+    if (sig < 1)
+        sig = 1;
+    if (sig > 36)
+        sig = 36;
+    v = std::fabs(v);
+    if (v == 0.0L) {
+        d.digits.assign(static_cast<std::size_t>(sig), '0');
+        return d;
+    }
+    // Exact enough digits: glibc prints the correctly rounded value; 30 guard digits decide ties.
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.*Le", sig + 29, v);
+    // buf: "d.ddddde[+-]xx"
+    std::string s(buf);
+    const std::size_t epos = s.find('e');
+    const int e10 = std::stoi(s.substr(epos + 1));
+    std::string all;
+    for (std::size_t i = 0; i < epos; ++i)
+        if (s[i] != '.')
+            all.push_back(s[i]);
+    std::string keep = all.substr(0, static_cast<std::size_t>(sig));
+    bool up = all[static_cast<std::size_t>(sig)] >= '5';
+    int exp = e10 + 1;
+    if (up) {
+        int i = sig - 1;
+        while (i >= 0) {
+            if (keep[static_cast<std::size_t>(i)] == '9') {
+                keep[static_cast<std::size_t>(i)] = '0';
+                --i;
+            } else {
+                ++keep[static_cast<std::size_t>(i)];
+                break;
+            }
+        }
+        if (i < 0) {
+            keep.insert(keep.begin(), '1');
+            keep.pop_back();
+            ++exp;
+        }
+    }
+    d.digits = keep;
+    d.exp = exp;
+    d.zero = keep.find_first_not_of('0') == std::string::npos;
+    return d;
+}
+
+QString exponentText(int e, int minDigits, bool plusSign)
+{
+    QString s;
+    if (e < 0)
+        s += QLatin1Char('-');
+    else if (plusSign)
+        s += QLatin1Char('+');
+    QString n = QString::number(std::abs(e));
+    while (n.size() < minDigits)
+        n.prepend(QLatin1Char('0'));
+    return s + n;
+}
+
+QString special(long double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("NAN");
+    return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+QString groupThousands(const QString& intPart)
+{
+    QString out;
+    int n = 0;
+    for (qsizetype i = intPart.size() - 1; i >= 0; --i) {
+        out.prepend(intPart[i]);
+        if (++n % 3 == 0 && i > 0)
+            out.prepend(QLatin1Char(','));
+    }
+    return out;
+}
+
+QString exponentForm(const Decimal& d, bool neg, int precision, int digits, bool general)
+{
+    std::string m = d.digits;
+    if (general) {
+        while (m.size() > 1 && m.back() == '0')
+            m.pop_back();
+    }
+    QString s = neg ? QStringLiteral("-") : QString();
+    s += QLatin1Char(m[0]);
+    if (m.size() > 1) {
+        s += QLatin1Char('.');
+        s += QString::fromLatin1(m.c_str() + 1);
+    }
+    s += QLatin1Char('E');
+    s += exponentText(d.zero ? 0 : d.exp - 1, std::min(std::max(digits, 0), 4), !general);
+    (void)precision;
+    return s;
+}
+
+} // namespace
+
+QString FloatToStrF(long double value, FloatFormat format, int precision, int digits)
+{
+    if (!std::isfinite(value))
+        return special(value);
+    if (precision < 1)
+        precision = 1;
+    if (precision > 18)
+        precision = 18;
+    const bool neg = std::signbit(value) && value != 0.0L;
+
+    switch (format) {
+    case FloatFormat::Exponent: {
+        Decimal d = toDecimal(value, precision);
+        return exponentForm(d, neg && !d.zero, precision, digits, false);
+    }
+    case FloatFormat::General: {
+        Decimal d = toDecimal(value, precision);
+        if (d.zero)
+            return QStringLiteral("0");
+        if (d.exp > precision || std::fabs(value) < 0.00001L)
+            return exponentForm(d, neg, precision, digits, true);
+        std::string m = d.digits;
+        while (!m.empty() && m.back() == '0')
+            m.pop_back();
+        QString s = neg ? QStringLiteral("-") : QString();
+        if (d.exp <= 0) {
+            s += QStringLiteral("0.") + QString(-d.exp, QLatin1Char('0')) + QString::fromLatin1(m.c_str());
+        } else if (static_cast<int>(m.size()) <= d.exp) {
+            s += QString::fromLatin1(m.c_str()) + QString(d.exp - static_cast<int>(m.size()), QLatin1Char('0'));
+        } else {
+            s += QString::fromLatin1(m.substr(0, static_cast<std::size_t>(d.exp)).c_str()) + QLatin1Char('.') +
+                 QString::fromLatin1(m.c_str() + d.exp);
+        }
+        return s;
+    }
+    case FloatFormat::Fixed:
+    case FloatFormat::Number: {
+        if (digits < 0)
+            digits = 0;
+        if (digits > 18)
+            digits = 18;
+        Decimal d = toDecimal(value, precision);
+        if (!d.zero && d.exp > precision)
+            return exponentForm(d, neg, precision, 2, false);
+        // Round to `digits` decimals, once, on the exact value: keep exp + digits significant digits
+        // when that is fewer than `precision`.
+        const int keepSig = d.zero ? 0 : d.exp + digits;
+        if (!d.zero && keepSig < precision) {
+            if (keepSig > 0) {
+                d = toDecimal(value, keepSig);
+            } else {
+                // Every significant digit lies below the last decimal: 0, or one unit of the last
+                // decimal when the first dropped digit is 5 or more.
+                const Decimal exact = toDecimal(value, 30);
+                const bool up = keepSig == 0 && exact.exp == d.exp && exact.digits[0] >= '5';
+                d.digits = up ? "1" : "0";
+                d.exp = up ? 1 - digits : 0;
+                d.zero = !up;
+            }
+        }
+        // Lay out the digits at their decimal positions.
+        QString intPart, fracPart;
+        if (d.zero) {
+            intPart = QStringLiteral("0");
+        } else {
+            const std::string& m = d.digits;
+            const int n = static_cast<int>(m.size());
+            if (d.exp <= 0) {
+                intPart = QStringLiteral("0");
+                fracPart = QString(-d.exp, QLatin1Char('0')) + QString::fromLatin1(m.c_str());
+            } else if (n <= d.exp) {
+                intPart = QString::fromLatin1(m.c_str()) + QString(d.exp - n, QLatin1Char('0'));
+            } else {
+                intPart = QString::fromLatin1(m.substr(0, static_cast<std::size_t>(d.exp)).c_str());
+                fracPart = QString::fromLatin1(m.c_str() + d.exp);
+            }
+        }
+        if (fracPart.size() > digits)
+            fracPart.truncate(digits);
+        while (fracPart.size() < digits)
+            fracPart += QLatin1Char('0');
+        QString s = (neg && !d.zero) ? QStringLiteral("-") : QString();
+        s += format == FloatFormat::Number ? groupThousands(intPart) : intPart;
+        if (digits > 0)
+            s += QLatin1Char('.') + fracPart;
+        return s;
+    }
+    }
+    return QString();
+}
+
+QString FloatToStr(long double value)
+{
+    return FloatToStrF(value, FloatFormat::General, 15, 0);
+}
+
+QString PascalStr(long double value, int width, int decimals)
+{
+    QString s;
+    if (!std::isfinite(value)) {
+        s = special(value);
+    } else {
+        // Str rounds half away from zero at the last decimal, on the exact binary value.
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%.*Lf", decimals + 25, std::fabs(value));
+        std::string t(buf);
+        std::size_t dot = t.find('.');
+        std::string ip = t.substr(0, dot);
+        std::string fp = t.substr(dot + 1);
+        std::string keep = ip + fp.substr(0, static_cast<std::size_t>(decimals));
+        if (fp[static_cast<std::size_t>(decimals)] >= '5') {
+            int i = static_cast<int>(keep.size()) - 1;
+            while (i >= 0 && keep[static_cast<std::size_t>(i)] == '9')
+                keep[static_cast<std::size_t>(i--)] = '0';
+            if (i < 0)
+                keep.insert(keep.begin(), '1');
+            else
+                ++keep[static_cast<std::size_t>(i)];
+        }
+        std::string intp = keep.substr(0, keep.size() - static_cast<std::size_t>(decimals));
+        std::string frac = keep.substr(keep.size() - static_cast<std::size_t>(decimals));
+        bool nonzero = keep.find_first_not_of('0') != std::string::npos;
+        s = (value < 0 && nonzero) ? QStringLiteral("-") : QString();
+        s += QString::fromLatin1(intp.c_str());
+        if (decimals > 0)
+            s += QLatin1Char('.') + QString::fromLatin1(frac.c_str());
+    }
+    while (s.size() < width)
+        s.prepend(QLatin1Char(' '));
+    return s;
+}
+
+QString PascalStr(long long value, int width)
+{
+    QString s = QString::number(value);
+    while (s.size() < width)
+        s.prepend(QLatin1Char(' '));
+    return s;
+}
+
+bool parseReal(const QString& text, long double& out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    std::string s;
+    if (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))
+        s.push_back(static_cast<char>(t[i++].unicode()));
+    int mant = 0;
+    while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
+        s.push_back(static_cast<char>(t[i++].unicode()));
+        ++mant;
+    }
+    if (i < n && t[i] == QLatin1Char('.')) {
+        s.push_back('.');
+        ++i;
+        while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
+            s.push_back(static_cast<char>(t[i++].unicode()));
+            ++mant;
+        }
+    }
+    if (mant == 0)
+        return false;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        s.push_back('e');
+        ++i;
+        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+            s.push_back(static_cast<char>(t[i++].unicode()));
+        int ed = 0;
+        while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
+            s.push_back(static_cast<char>(t[i++].unicode()));
+            ++ed;
+        }
+        if (ed == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    char* end = nullptr;
+    out = std::strtold(s.c_str(), &end);
+    return std::isfinite(out);
+}
+
+bool parseReal(const QString& text, double& out)
+{
+    long double v;
+    if (!parseReal(text, v))
+        return false;
+    if (std::fabs(v) > 1.7976931348623157e308L)
+        return false;
+    out = static_cast<double>(v);
+    return true;
+}
+
+bool parseInteger(const QString& text, long long& out)
+{
+    QString t = text.trimmed();
+    bool ok = false;
+    bool neg = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        neg = t.startsWith(QLatin1Char('-'));
+        t = t.mid(1);
+    }
+    if (t.startsWith(QLatin1Char('$')))
+        out = t.mid(1).toLongLong(&ok, 16);
+    else if (!t.isEmpty() && t[0].isDigit())
+        out = t.toLongLong(&ok, 10);
+    if (ok && neg)
+        out = -out;
+    return ok;
+}
+
+} // namespace ddc

@@ -1,0 +1,38 @@
+#pragma once
+// Number formatting and parsing as the original programs did it: always with the point as the
+// decimal separator, never the locale.
+//
+// FloatToStrF follows the original class library: the value is first rounded to `precision`
+// significant decimal digits (ties away from zero, on the exact binary value), then laid out.
+//  - General: fixed notation when the value has at most `precision` digits before the point and
+//    is at least 0.00001, trailing zeros removed; otherwise scientific "d.dddE-d" with at least
+//    `digits` exponent digits and no "+" ("1E20", "1.5E-7").
+//  - Exponent: "d.ddd" with `precision` digits, "E", the sign, at least `digits` exponent digits.
+//  - Fixed: `digits` decimals (zeros added after the significant digits); values with more than
+//    `precision` digits before the point switch to Exponent.
+//  - Number: Fixed with "," between groups of three digits.
+// Not-a-number gives "NAN", infinities "INF" and "-INF".
+
+#include <QString>
+
+namespace ddc {
+
+enum class FloatFormat { General, Exponent, Fixed, Number };
+
+QString FloatToStrF(long double value, FloatFormat format, int precision, int digits);
+/// General format with 15 digits.
+QString FloatToStr(long double value);
+/// Fixed notation with `decimals` decimals, right-aligned to `width` (the original's Str(x:w:d)).
+QString PascalStr(long double value, int width, int decimals);
+/// An integer right-aligned to `width` (Str(i:w)).
+QString PascalStr(long long value, int width);
+
+/// Parses a real number: optional blanks, sign, digits with one optional point, optional exponent
+/// ("E" or "e", sign, digits), optional blanks. A comma is no decimal separator. Returns false when
+/// the text is no number.
+bool parseReal(const QString& text, long double& out);
+bool parseReal(const QString& text, double& out);
+/// Parses a signed integer (blanks around allowed, "$" for hexadecimal); false when no integer.
+bool parseInteger(const QString& text, long long& out);
+
+} // namespace ddc

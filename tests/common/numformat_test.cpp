@@ -1,0 +1,94 @@
+#include "common/numformat.h"
+
+#include "tests/support/testutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace ddc;
+
+TEST(NumFormat, FixedRoundsToPrecisionThenToDecimals)
+{
+    const struct {
+        long double v;
+        int prec, dig;
+        const char* text;
+    } cases[] = {
+        {1234.5678L, 7, 3, "1234.568"},
+        {123456.789L, 7, 3, "123456.800"},     // seven significant digits, then zeros
+        {0.125L, 7, 2, "0.13"},                // exact tie: away from zero
+        {-0.125L, 7, 2, "-0.13"},
+        {2.675, 7, 2, "2.67"},                 // the double lies below the tie
+        {0.005, 7, 2, "0.01"},
+        {0.001L, 7, 2, "0.00"},
+        {-0.001L, 7, 2, "0.00"},               // no minus for a value that shows as zero
+        {0.0L, 7, 3, "0.000"},
+        {9.996L, 7, 2, "10.00"},
+        {-32.0L, 7, 3, "-32.000"},
+        {1.0L, 7, 0, "1"},
+        {0.0004L, 7, 3, "0.000"},
+        {0.00051L, 7, 3, "0.001"},
+        {12345678.9L, 7, 3, "1.234568E+07"},   // too many digits before the point
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStrF(c.v, FloatFormat::Fixed, c.prec, c.dig), QString(c.text)) << static_cast<double>(c.v);
+}
+
+TEST(NumFormat, GeneralIsTheShortestForm)
+{
+    const struct {
+        long double v;
+        const char* text;
+    } cases[] = {
+        {0.0L, "0"},         {1.0L, "1"},       {100.0L, "100"},          {0.1, "0.1"},
+        {123.456, "123.456"}, {-2.5L, "-2.5"},   {1e20L, "1E20"},          {1.5e-7L, "1.5E-7"},
+        {1e15L, "1E15"},      {999999999999999.0L, "999999999999999"},   {1.0L / 3, "0.333333333333333"},
+        {0.00001, "0.00001"}, {-0.000001L, "-1E-6"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStr(c.v), QString(c.text)) << static_cast<double>(c.v);
+    EXPECT_EQ(FloatToStrF(1234.5678L, FloatFormat::General, 4, 0), "1235");
+    EXPECT_EQ(FloatToStrF(12345.0L, FloatFormat::General, 4, 0), "1.235E4");
+}
+
+TEST(NumFormat, ExponentAndNumber)
+{
+    EXPECT_EQ(FloatToStrF(1234.5L, FloatFormat::Exponent, 4, 2), "1.235E+03");
+    EXPECT_EQ(FloatToStrF(-0.00012345L, FloatFormat::Exponent, 3, 0), "-1.23E-4");
+    EXPECT_EQ(FloatToStrF(0.0L, FloatFormat::Exponent, 3, 2), "0.00E+00");
+    EXPECT_EQ(FloatToStrF(1234567.891L, FloatFormat::Number, 10, 2), "1,234,567.89");
+    EXPECT_EQ(FloatToStrF(1.0L / 0.0L, FloatFormat::Fixed, 7, 3), "INF");
+}
+
+TEST(NumFormat, PascalStrWidthAndDecimals)
+{
+    EXPECT_EQ(PascalStr(3.14159L, 8, 3), "   3.142");
+    EXPECT_EQ(PascalStr(-3.14159L, 1, 2), "-3.14");
+    EXPECT_EQ(PascalStr(0.125L, 0, 2), "0.13");
+    EXPECT_EQ(PascalStr(99.995L, 7, 2), " 100.00");
+    EXPECT_EQ(PascalStr(42LL, 5), "   42");
+}
+
+TEST(NumFormat, ParsingTakesOnlyThePoint)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        double v;
+    } cases[] = {
+        {"1.5", true, 1.5},  {" -2e3 ", true, -2000}, {"+.5", true, 0.5}, {"1.", true, 1.0},
+        {"1,5", false, 0},   {".", false, 0},         {"e5", false, 0},   {"1e", false, 0},
+        {"", false, 0},      {"1.5x", false, 0},      {"1.2.3", false, 0}, {"3E-2", true, 0.03},
+    };
+    for (const auto& c : cases) {
+        double v = -1;
+        EXPECT_EQ(parseReal(QString(c.text), v), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_DOUBLE_EQ(v, c.v) << c.text;
+    }
+    long long i = 0;
+    EXPECT_TRUE(parseInteger(" -12 ", i));
+    EXPECT_EQ(i, -12);
+    EXPECT_TRUE(parseInteger("$ff", i));
+    EXPECT_EQ(i, 255);
+    EXPECT_FALSE(parseInteger("1.5", i));
+}
