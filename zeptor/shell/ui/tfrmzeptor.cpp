@@ -70,10 +70,17 @@ TfrmZeptor::TfrmZeptor(Pelk1glb& g, QWidget* parent) : QMainWindow(parent), shel
     tabs_->setDrawBase(false);
     tabs_->setExpanding(false);
     v->addWidget(tabs_);
-    auto* err = new QLabel(QStringLiteral("Falsche Antwort (... mehr Werte erwartet oder CRC-Fehler)"), central);
+    auto* err = new QFrame(central);
     err->setObjectName(QStringLiteral("errorpanel"));
-    err->setPixmap(QPixmap());
-    err->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
+    err->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* errRow = new QHBoxLayout(err);
+    auto* errPicture = new QLabel(err);
+    errPicture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
+    auto* errCaption = new QLabel(QStringLiteral("Falsche Antwort (... mehr Werte erwartet oder CRC-Fehler)"), err);
+    errCaption->setObjectName(QStringLiteral("errorpanelCaption"));
+    errCaption->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
+    errRow->addWidget(errPicture);
+    errRow->addWidget(errCaption, 1);
     err->hide();
     errorpanel_ = err;
     v->addWidget(errorpanel_);
@@ -512,10 +519,12 @@ int TfrmZeptor::addFileTab(const QString& caption, QMdiSubWindow* window)
     const int i = tabs_->addTab(caption);
     tabs_->setTabData(i, QVariant::fromValue(static_cast<QObject*>(window)));
     if (window) {
-        connect(window, &QObject::destroyed, this, [this](QObject* gone) {
-            for (int k = 0; k < tabs_->count(); ++k)
-                if (tabs_->tabData(k).value<QObject*>() == gone) {
-                    tabs_->removeTab(k);
+        // Tied to the tab set, so nothing runs once the tab set itself is gone.
+        QTabBar* tabs = tabs_;
+        connect(window, &QObject::destroyed, tabs, [tabs](QObject* gone) {
+            for (int k = 0; k < tabs->count(); ++k)
+                if (tabs->tabData(k).value<QObject*>() == gone) {
+                    tabs->removeTab(k);
                     return;
                 }
         });
