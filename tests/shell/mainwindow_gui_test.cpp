@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -574,6 +575,43 @@ TEST_F(MainWindow, EnglishOpenFilesDialogAndRunFileDialog)
     s.accept();
     EXPECT_EQ(g.Simfile, a + "zwei.DDT");
     EXPECT_EQ(w->shell().view().status[3], "Run: zwei.DDT");
+}
+
+TEST_F(MainWindow, EditOpensTheChosenFileAndMakesTheProjectDirectoryCurrent)
+{
+    const QString proj = makeProject("p");
+    lastProject(proj);
+    const QString src = writeFile(proj + "quelle.ddt", "ENDE\r\n");
+    start();
+    w->item("Edit1")->trigger();
+    EXPECT_EQ(dlg.texts(), QStringList{"\"Edit\" ist noch nicht verfügbar."});
+    dlg.clear();
+
+    w->setEditorFactory(&editors);
+    int palette = 0;
+    w->setCommandPalette([&] { ++palette; });
+    QDir::setCurrent(root.path());
+    dlg.files.push_back(src);
+    w->item("Edit1")->trigger();
+    ASSERT_EQ(dlg.fileRequests.size(), 1u);
+    EXPECT_EQ(dlg.fileRequests[0].dir, proj);
+    EXPECT_EQ(dlg.fileRequests[0].fileName, "NONAME.DDT");
+    EXPECT_EQ(dlg.fileRequests[0].filter, "DDC - Dateien  (*.ddt / *.lib)|*.ddt;*.lib|Alle Dateien  (*.*)|*.*");
+    EXPECT_EQ(dlg.fileRequests[0].defaultExt, "ddt");
+    EXPECT_TRUE(dlg.fileRequests[0].mustExist);
+    EXPECT_EQ(editors.opened, QStringList{src});
+    EXPECT_EQ(palette, 1); // "ShowDialogeditor" is on by default
+    EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(proj).canonicalFilePath());
+
+    // Cancelled: no editor, no palette.
+    w->item("Edit1")->trigger();
+    EXPECT_EQ(editors.opened.size(), 1);
+    EXPECT_EQ(palette, 1);
+
+    // An editor's tool bar goes into the reserved panel.
+    auto* bar = new QWidget;
+    w->addReservedWidget(bar);
+    EXPECT_EQ(bar->parentWidget(), w->pnlReservedSpace());
 }
 
 TEST_F(MainWindow, PrintOptions)

@@ -419,6 +419,14 @@ void TfrmZeptor::applyView()
             panels_[i]->setText(v.status[i]);
 }
 
+void TfrmZeptor::addReservedWidget(QWidget* w)
+{
+    if (!w)
+        return;
+    // Between the main tool bar (with the stretch behind it) and the help tool bar.
+    reservedLayout_->insertWidget(1, w);
+}
+
 void TfrmZeptor::setStatusText(int panel, const QString& text)
 {
     if (panel < 0 || panel > 5)
