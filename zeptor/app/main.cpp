@@ -1,39 +1,43 @@
 // Zeptor, the development environment.
-#include "common/inifile.h"
+#include "common/help.h"
+#include "common/singleinstance.h"
 #include "common/ui/qtdialogs.h"
 #include "zeptor/shell/pelk1glb.h"
-#include "zeptor/shell/projectconfig.h"
+#include "zeptor/shell/ui/tfrmzeptor.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zeptor"));
+    app.setApplicationDisplayName(QStringLiteral("Zeptor"));
+
+    // One Zeptor per user: a second start brings the first to the front and ends, without
+    // handing over its command line.
+    ddc::SingleInstance instance(QStringLiteral("Zeptor"));
+    if (!instance.claim())
+        return 0;
+
     ddc::QtDialogs seam(QStringLiteral("Zeptor"));
     ddc::setDialogs(&seam);
 
     zeptor::Pelk1glb g;
-    g.Startdir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    g.DDC_Inifile = g.Startdir + QStringLiteral("ZEPTOR.INI");
-    g.optiDatDir = g.Startdir + QStringLiteral("DDC.COD");
-    ddc::IniFile ini(g.DDC_Inifile);
-    QString last = ini.readString(QStringLiteral("HISTORY"), QStringLiteral("LastEditPath"), QStringLiteral("ERROR"));
-    g.CurrentDir = (last.isEmpty() || last == QLatin1String("ERROR")) ? g.Startdir : last;
-    g.Simfile = g.CurrentDir + QStringLiteral("NONAME.DDT");
-    g.WorkFilePath = g.Simfile;
-    zeptor::ProjectConfig cfg(g);
-    cfg.OpenCodeFile();
-    cfg.ReadConfig();
-    cfg.WriteConfig();
+    zeptor::TfrmZeptor frmZeptor(g);
+    ddc::FileHelp help{QString()};
+    ddc::setHelp(&help);
+    seam.setHelpHandler([](int context) { ddc::helpContext(context); });
+    QObject::connect(&instance, &ddc::SingleInstance::activationRequested, &frmZeptor, &zeptor::TfrmZeptor::bringToFront);
 
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Zeptor"));
-    w.setCentralWidget(new QMdiArea(&w));
-    w.resize(1024, 768);
-    w.show();
-    return app.exec();
+    frmZeptor.FormCreate(QCoreApplication::applicationDirPath(), app.arguments().mid(1));
+    help.setHelpFile(frmZeptor.state().HelpFile);
+    // Maximised at start; without a window manager that honours it, the screen's size.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        frmZeptor.setGeometry(screen->availableGeometry());
+    frmZeptor.showMaximized();
+    const int rc = app.exec();
+    ddc::setHelp(nullptr);
+    ddc::setDialogs(nullptr);
+    return rc;
 }
