@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string_view>
+
 using namespace ddc;
 
 TEST(NumFormat, FixedRoundsToPrecisionThenToDecimals)
@@ -91,4 +94,33 @@ TEST(NumFormat, ParsingTakesOnlyThePoint)
     EXPECT_TRUE(parseInteger("$ff", i));
     EXPECT_EQ(i, 255);
     EXPECT_FALSE(parseInteger("1.5", i));
+}
+
+TEST(NumFormat, ByteParserAgreesWithTheLibraryConversion)
+{
+    // Short numbers take the exact fast path, long ones the library; both must give the value the
+    // C library gives in the "C" locale, bit for bit.
+    const char* texts[] = {"1.2345678", "-0.0005", "0.00050", "123456789012345678", "1234567890123456789012",
+                           "1e-30", "9.99999999999999999999e5", "3.14159265358979323846264338", "7E+27",
+                           "2.5e-27", "0.1", "-1234.50000", "1.7976931348623157e308", "4.9e-324"};
+    for (const char* t : texts) {
+        long double v = 0;
+        ASSERT_TRUE(parseReal(std::string_view(t), v)) << t;
+        EXPECT_EQ(v, std::strtold(t, nullptr)) << t;
+    }
+    long double v = 0;
+    EXPECT_FALSE(parseReal(std::string_view("1,5"), v));
+    EXPECT_FALSE(parseReal(std::string_view("nan"), v));
+    EXPECT_FALSE(parseReal(std::string_view("0x10"), v));
+    EXPECT_FALSE(parseReal(std::string_view("1e99999"), v));
+    EXPECT_TRUE(parseReal(std::string_view(" \t-2.5\r\n"), v));
+    EXPECT_EQ(v, -2.5L);
+}
+
+TEST(NumFormat, PascalStrRealIsTheTwentyThreeCharacterForm)
+{
+    EXPECT_EQ(PascalStrReal(1.5L), " 1.50000000000000E+0000");
+    EXPECT_EQ(PascalStrReal(-0.001L), "-1.00000000000000E-0003");
+    EXPECT_EQ(PascalStrReal(0.0L), " 0.00000000000000E+0000");
+    EXPECT_EQ(PascalStrReal(12345.678L).size(), 23);
 }
