@@ -80,62 +80,6 @@ inline long long index(long long i, long long lo, long long hi)
     return i;
 }
 
-template <class T>
-T add(T a, T b)
-{
-    static_assert(std::is_integral_v<T>);
-    T r;
-    if (__builtin_add_overflow(a, b, &r))
-        raise(ArithmeticFault::IntOverflow);
-    return r;
-}
-
-template <class T>
-T sub(T a, T b)
-{
-    static_assert(std::is_integral_v<T>);
-    T r;
-    if (__builtin_sub_overflow(a, b, &r))
-        raise(ArithmeticFault::IntOverflow);
-    return r;
-}
-
-template <class T>
-T mul(T a, T b)
-{
-    static_assert(std::is_integral_v<T>);
-    T r;
-    if (__builtin_mul_overflow(a, b, &r))
-        raise(ArithmeticFault::IntOverflow);
-    return r;
-}
-
-/// Integer division toward zero.
-template <class T>
-T div(T a, T b)
-{
-    static_assert(std::is_integral_v<T>);
-    if (b == 0)
-        raise(ArithmeticFault::IntDivByZero);
-    if constexpr (std::is_signed_v<T>)
-        if (a == std::numeric_limits<T>::min() && b == -1)
-            raise(ArithmeticFault::IntOverflow);
-    return static_cast<T>(a / b);
-}
-
-/// Remainder with the sign of the dividend.
-template <class T>
-T mod(T a, T b)
-{
-    static_assert(std::is_integral_v<T>);
-    if (b == 0)
-        raise(ArithmeticFault::IntDivByZero);
-    if constexpr (std::is_signed_v<T>)
-        if (b == -1)
-            return 0;
-    return static_cast<T>(a % b);
-}
-
 /// A floating-point result: not-a-number is an invalid operation, an infinity an overflow.
 template <class F>
 F result(F v)
@@ -148,35 +92,82 @@ F result(F v)
     return v;
 }
 
-template <class F>
-F fadd(F a, F b)
-{
-    return result<F>(a + b);
-}
+// The operations below work on integers and on floating-point values alike; call them qualified
+// (checked::div), the C library has functions of similar names.
 
-template <class F>
-F fsub(F a, F b)
+/// a + b: an integer sum beyond T is an overflow; a floating-point one must stay finite.
+template <class T>
+T add(T a, T b)
 {
-    return result<F>(a - b);
-}
-
-template <class F>
-F fmul(F a, F b)
-{
-    return result<F>(a * b);
-}
-
-/// a / b: 0 / 0 is an invalid operation, any other division by zero "Gleitkommadivision durch Null".
-template <class F>
-F fdiv(F a, F b)
-{
-    static_assert(std::is_floating_point_v<F>);
-    if (b == 0) {
-        if (a == 0 || std::isnan(a))
-            raise(ArithmeticFault::InvalidOp);
-        raise(ArithmeticFault::ZeroDivide);
+    if constexpr (std::is_floating_point_v<T>) {
+        return result<T>(a + b);
+    } else {
+        T r;
+        if (__builtin_add_overflow(a, b, &r))
+            raise(ArithmeticFault::IntOverflow);
+        return r;
     }
-    return result<F>(a / b);
+}
+
+template <class T>
+T sub(T a, T b)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        return result<T>(a - b);
+    } else {
+        T r;
+        if (__builtin_sub_overflow(a, b, &r))
+            raise(ArithmeticFault::IntOverflow);
+        return r;
+    }
+}
+
+template <class T>
+T mul(T a, T b)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        return result<T>(a * b);
+    } else {
+        T r;
+        if (__builtin_mul_overflow(a, b, &r))
+            raise(ArithmeticFault::IntOverflow);
+        return r;
+    }
+}
+
+/// a / b. Integers: toward zero, a zero divisor "Division durch Null". Floating point: 0 / 0 is an
+/// invalid operation, any other division by zero "Gleitkommadivision durch Null".
+template <class T>
+T div(T a, T b)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        if (b == 0) {
+            if (a == 0 || std::isnan(a))
+                raise(ArithmeticFault::InvalidOp);
+            raise(ArithmeticFault::ZeroDivide);
+        }
+        return result<T>(a / b);
+    } else {
+        if (b == 0)
+            raise(ArithmeticFault::IntDivByZero);
+        if constexpr (std::is_signed_v<T>)
+            if (a == std::numeric_limits<T>::min() && b == -1)
+                raise(ArithmeticFault::IntOverflow);
+        return static_cast<T>(a / b);
+    }
+}
+
+/// Integer remainder with the sign of the dividend.
+template <class T>
+T mod(T a, T b)
+{
+    static_assert(std::is_integral_v<T>);
+    if (b == 0)
+        raise(ArithmeticFault::IntDivByZero);
+    if constexpr (std::is_signed_v<T>)
+        if (b == -1)
+            return 0;
+    return static_cast<T>(a % b);
 }
 
 /// Natural logarithm: 0 gives a division by zero, a negative value an invalid operation.
@@ -192,13 +183,13 @@ F ln(F x)
 }
 
 template <class F>
-F fexp(F x)
+F exp(F x)
 {
     return result<F>(std::exp(result<F>(x)));
 }
 
 template <class F>
-F fsqrt(F x)
+F sqrt(F x)
 {
     if (x < 0 || std::isnan(x))
         raise(ArithmeticFault::InvalidOp);

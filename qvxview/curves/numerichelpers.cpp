@@ -11,11 +11,11 @@ double RaiseToPower(double base, double exponent)
 {
     if (!(base > 0))
         raise(ArithmeticFault::InvalidOp);
-    const double product = checked::fmul(exponent, std::log(base));
+    const double product = checked::mul(exponent, std::log(base));
     if (std::fabs(product) > static_cast<double>(std::numeric_limits<float>::max()))
         raise(ArithmeticFault::Overflow);
     const float p = static_cast<float>(product);
-    return checked::fexp(static_cast<double>(p));
+    return checked::exp(static_cast<double>(p));
 }
 
 bool ByteToBool(std::uint8_t b)

@@ -39,7 +39,7 @@ QByteArray curvesAsText(const CurveStore& store, const SampleBlock* data)
     }
     text += " \r\n";
     for (int j = 1; j <= samples; ++j) {
-        text += generalWithComma(checked::fmul(static_cast<long double>(j), slot.SampleTime), 8);
+        text += generalWithComma(checked::mul(static_cast<long double>(j), slot.SampleTime), 8);
         text += ' ';
         for (int i = 1; i <= curves; ++i) {
             text += generalWithComma(static_cast<long double>(data->at(j, i)) / 1000.0L, 9);
