@@ -12,6 +12,26 @@ namespace ddc {
 
 namespace {
 
+// The "C" locale: the C library's number conversions are made in it, whatever locale the program
+// runs in (a Qt program takes the user's locale, whose decimal separator may be a comma).
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+// Switches the calling thread to the "C" locale for the lifetime of the object.
+class ScopedCLocale {
+public:
+    ScopedCLocale() : old_(uselocale(cLocale())) {}
+    ~ScopedCLocale() { uselocale(old_); }
+    ScopedCLocale(const ScopedCLocale&) = delete;
+    ScopedCLocale& operator=(const ScopedCLocale&) = delete;
+
+private:
+    locale_t old_;
+};
+
 // Decimal digits of |v| rounded to `sig` significant digits, ties away from zero.
 // Returns the digit string (without leading zeros, exactly `sig` digits) and the decimal exponent
 // e such that |v| = 0.d1d2d3... * 10^e. For v == 0 returns sig zeros and e = 0.
@@ -35,7 +55,10 @@ Decimal toDecimal(long double v, int sig)
     }
     // Exact enough digits: glibc prints the correctly rounded value; 30 guard digits decide ties.
     char buf[128];
-    std::snprintf(buf, sizeof buf, "%.*Le", sig + 29, v);
+    {
+        const ScopedCLocale c;
+        std::snprintf(buf, sizeof buf, "%.*Le", sig + 29, v);
+    }
     // buf: "d.ddddde[+-]xx"
     std::string s(buf);
     const std::size_t epos = s.find('e');
@@ -227,7 +250,10 @@ QString PascalStr(long double value, int width, int decimals)
     } else {
         // Str rounds half away from zero at the last decimal, on the exact binary value.
         char buf[512];
-        std::snprintf(buf, sizeof buf, "%.*Lf", decimals + 25, std::fabs(value));
+        {
+            const ScopedCLocale c;
+            std::snprintf(buf, sizeof buf, "%.*Lf", decimals + 25, std::fabs(value));
+        }
         std::string t(buf);
         std::size_t dot = t.find('.');
         std::string ip = t.substr(0, dot);
@@ -292,11 +318,9 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The C library's conversion in the "C" locale, whatever locale the program runs in.
 long double strtoldC(const std::string& s, char** end)
 {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return strtold_l(s.c_str(), end, c);
+    return strtold_l(s.c_str(), end, cLocale());
 }
 
 } // namespace
