@@ -342,20 +342,9 @@ bool parseReal(std::string_view t, long double& out)
     long e10 = 0;
     bool inexact = false;
     int mantDigits = 0;
-    while (i < n && isDigit(t[i])) {
-        const int d = t[i++] - '0';
-        ++mantDigits;
-        if (sig < 19) {
-            m = m * 10 + static_cast<std::uint64_t>(d);
-            if (m != 0)
-                ++sig;
-        } else {
-            inexact = true;
-            ++e10;
-        }
-    }
-    if (i < n && t[i] == '.') {
-        ++i;
+    // A digit before the point scales m up when it cannot be kept; one after it scales m down
+    // when it is kept.
+    auto digits = [&](bool fraction) {
         while (i < n && isDigit(t[i])) {
             const int d = t[i++] - '0';
             ++mantDigits;
@@ -363,11 +352,19 @@ bool parseReal(std::string_view t, long double& out)
                 m = m * 10 + static_cast<std::uint64_t>(d);
                 if (m != 0)
                     ++sig;
-                --e10;
+                if (fraction)
+                    --e10;
             } else {
                 inexact = true;
+                if (!fraction)
+                    ++e10;
             }
         }
+    };
+    digits(false);
+    if (i < n && t[i] == '.') {
+        ++i;
+        digits(true);
     }
     if (mantDigits == 0)
         return false;

@@ -7,36 +7,16 @@
 #include "qvxview/curves/curvestore.h"
 #include "qvxview/curves/displayoptions.h"
 #include "qvxview/curves/picturesettings.h"
+#include "tests/fuzz/support/silent_dialogs.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-class Silent : public ddc::DialogSeam {
-public:
-    int message(const ddc::Message& m) override { return ddc::firstButton(m.buttons); }
-    QString openFile(const ddc::FileRequest&) override { return {}; }
-    QString saveFile(const ddc::FileRequest&) override { return {}; }
-    QString chooseDirectory(const QString&, const QString&) override { return {}; }
-    std::optional<QString> inputText(const ddc::InputRequest&) override { return std::nullopt; }
-};
-
-void put(const QString& path, const std::uint8_t* data, std::size_t size)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Silent silent;
+    static ddc::fuzz::SilentDialogs silent;
     static QTemporaryDir dir;
     ddc::setDialogs(&silent);
     const QString base = dir.path() + QLatin1Char('/');
@@ -58,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An odd first byte leaves the settings file missing, so that a load creates it.
     QFile::remove(base + "PROBE.jyr");
     if (size == 0 || (data[0] & 1) == 0)
-        put(base + "PROBE.jyr", data, size);
-    put(base + "PROBE.Var", data, size);
-    put(base + "bckup.cfg", data, size);
+        ddc::fuzz::putFile(base + "PROBE.jyr", data, size);
+    ddc::fuzz::putFile(base + "PROBE.Var", data, size);
+    ddc::fuzz::putFile(base + "bckup.cfg", data, size);
 
     qvxview::CurveStore store;
     store.CurrentSlot = 2;
