@@ -11,11 +11,14 @@ double RaiseToPower(double base, double exponent)
 {
     if (!(base > 0))
         raise(ArithmeticFault::InvalidOp);
-    const double product = checked::mul(exponent, std::log(base));
-    if (std::fabs(product) > static_cast<double>(std::numeric_limits<float>::max()))
+    // The product is formed in extended precision and then held as a 32-bit float.
+    const long double product =
+        checked::mul(static_cast<long double>(exponent), std::log(static_cast<long double>(base)));
+    if (std::fabs(product) > static_cast<long double>(std::numeric_limits<float>::max()))
         raise(ArithmeticFault::Overflow);
     const float p = static_cast<float>(product);
-    return checked::exp(static_cast<double>(p));
+    // The result is a 64-bit float: beyond its range it is an overflow.
+    return checked::result(static_cast<double>(checked::exp(static_cast<long double>(p))));
 }
 
 bool ByteToBool(std::uint8_t b)

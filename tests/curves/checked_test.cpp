@@ -103,7 +103,7 @@ TEST(NumericHelpers, RaiseToPower)
     // 3 x ln 2 goes through a 32-bit float: close to 8, not necessarily exact.
     EXPECT_NEAR(RaiseToPower(2, 3), 8.0, 8.0 * 1e-6);
     const double p = RaiseToPower(2, 3);
-    EXPECT_EQ(p, std::exp(static_cast<double>(static_cast<float>(3 * std::log(2.0)))));
+    EXPECT_EQ(p, static_cast<double>(std::exp(static_cast<long double>(static_cast<float>(3 * std::log(2.0L))))));
     EXPECT_NEAR(RaiseToPower(10, -2), 0.01, 1e-8);
     EXPECT_EQ(faultOf([] { RaiseToPower(0, 2); }), ArithmeticFault::InvalidOp);
     EXPECT_EQ(faultOf([] { RaiseToPower(-2, 2); }), ArithmeticFault::InvalidOp);
