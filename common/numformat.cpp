@@ -1,12 +1,36 @@
 #include "common/numformat.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <locale.h>
 #include <string>
 
 namespace ddc {
 
 namespace {
+
+// The "C" locale: the C library's number conversions are made in it, whatever locale the program
+// runs in (a Qt program takes the user's locale, whose decimal separator may be a comma).
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+// Switches the calling thread to the "C" locale for the lifetime of the object.
+class ScopedCLocale {
+public:
+    ScopedCLocale() : old_(uselocale(cLocale())) {}
+    ~ScopedCLocale() { uselocale(old_); }
+    ScopedCLocale(const ScopedCLocale&) = delete;
+    ScopedCLocale& operator=(const ScopedCLocale&) = delete;
+
+private:
+    locale_t old_;
+};
 
 // Decimal digits of |v| rounded to `sig` significant digits, ties away from zero.
 // Returns the digit string (without leading zeros, exactly `sig` digits) and the decimal exponent
@@ -31,7 +55,10 @@ Decimal toDecimal(long double v, int sig)
     }
     // Exact enough digits: glibc prints the correctly rounded value; 30 guard digits decide ties.
     char buf[128];
-    std::snprintf(buf, sizeof buf, "%.*Le", sig + 29, v);
+    {
+        const ScopedCLocale c;
+        std::snprintf(buf, sizeof buf, "%.*Le", sig + 29, v);
+    }
     // buf: "d.ddddde[+-]xx"
     std::string s(buf);
     const std::size_t epos = s.find('e');
@@ -223,7 +250,10 @@ QString PascalStr(long double value, int width, int decimals)
     } else {
         // Str rounds half away from zero at the last decimal, on the exact binary value.
         char buf[512];
-        std::snprintf(buf, sizeof buf, "%.*Lf", decimals + 25, std::fabs(value));
+        {
+            const ScopedCLocale c;
+            std::snprintf(buf, sizeof buf, "%.*Lf", decimals + 25, std::fabs(value));
+        }
         std::string t(buf);
         std::size_t dot = t.find('.');
         std::string ip = t.substr(0, dot);
@@ -259,49 +289,134 @@ QString PascalStr(long long value, int width)
     return s;
 }
 
-bool parseReal(const QString& text, long double& out)
+QString PascalStrReal(long double value)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    std::string s;
-    if (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))
-        s.push_back(static_cast<char>(t[i++].unicode()));
-    int mant = 0;
-    while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-        s.push_back(static_cast<char>(t[i++].unicode()));
-        ++mant;
-    }
-    if (i < n && t[i] == QLatin1Char('.')) {
-        s.push_back('.');
-        ++i;
-        while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-            s.push_back(static_cast<char>(t[i++].unicode()));
-            ++mant;
+    if (!std::isfinite(value))
+        return special(value).rightJustified(23, QLatin1Char(' '));
+    QString s = FloatToStrF(value, FloatFormat::Exponent, 15, 4);
+    if (!s.startsWith(QLatin1Char('-')))
+        s.prepend(QLatin1Char(' '));
+    return s;
+}
+
+namespace {
+
+// Powers of ten that a long double holds exactly (5^27 < 2^64).
+constexpr int kExactPow10 = 27;
+const long double kPow10[kExactPow10 + 1] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+    1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
+};
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+long double strtoldC(const std::string& s, char** end)
+{
+    return strtold_l(s.c_str(), end, cLocale());
+}
+
+} // namespace
+
+bool parseReal(std::string_view t, long double& out)
+{
+    while (!t.empty() && isAsciiSpace(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && isAsciiSpace(t.back()))
+        t.remove_suffix(1);
+    const std::size_t n = t.size();
+    std::size_t i = 0;
+    bool neg = false;
+    if (i < n && (t[i] == '+' || t[i] == '-'))
+        neg = t[i++] == '-';
+    // Up to 19 significant digits go into m; the decimal exponent of m's last digit is e10.
+    std::uint64_t m = 0;
+    int sig = 0;
+    long e10 = 0;
+    bool inexact = false;
+    int mantDigits = 0;
+    // A digit before the point scales m up when it cannot be kept; one after it scales m down
+    // when it is kept.
+    auto digits = [&](bool fraction) {
+        while (i < n && isDigit(t[i])) {
+            const int d = t[i++] - '0';
+            ++mantDigits;
+            if (sig < 19) {
+                m = m * 10 + static_cast<std::uint64_t>(d);
+                if (m != 0)
+                    ++sig;
+                if (fraction)
+                    --e10;
+            } else {
+                inexact = true;
+                if (!fraction)
+                    ++e10;
+            }
         }
-    }
-    if (mant == 0)
-        return false;
-    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
-        s.push_back('e');
+    };
+    digits(false);
+    if (i < n && t[i] == '.') {
         ++i;
-        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-            s.push_back(static_cast<char>(t[i++].unicode()));
+        digits(true);
+    }
+    if (mantDigits == 0)
+        return false;
+    long exp = 0;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        bool eneg = false;
+        if (i < n && (t[i] == '+' || t[i] == '-'))
+            eneg = t[i++] == '-';
         int ed = 0;
-        while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-            s.push_back(static_cast<char>(t[i++].unicode()));
+        while (i < n && isDigit(t[i])) {
+            if (exp < 1000000)
+                exp = exp * 10 + (t[i] - '0');
+            ++i;
             ++ed;
         }
         if (ed == 0)
             return false;
+        if (eneg)
+            exp = -exp;
     }
     if (i != n)
         return false;
+    if (m == 0 && !inexact) {
+        out = neg ? -0.0L : 0.0L;
+        return true;
+    }
+    const long total = e10 + exp;
+    if (!inexact && total >= -kExactPow10 && total <= kExactPow10) {
+        // Exact operands and one correctly rounded operation: the same value as the C library gives.
+        long double x = static_cast<long double>(m);
+        x = total >= 0 ? x * kPow10[total] : x / kPow10[-total];
+        out = neg ? -x : x;
+        return true;
+    }
     char* end = nullptr;
-    out = std::strtold(s.c_str(), &end);
+    const std::string s(t);
+    out = strtoldC(s, &end);
     return std::isfinite(out);
+}
+
+bool parseReal(const QString& text, long double& out)
+{
+    const QString t = text.trimmed();
+    std::string s;
+    s.reserve(static_cast<std::size_t>(t.size()));
+    for (QChar c : t) {
+        if (c.unicode() >= 128)
+            return false;
+        s.push_back(static_cast<char>(c.unicode()));
+    }
+    return parseReal(std::string_view(s), out);
 }
 
 bool parseReal(const QString& text, double& out)

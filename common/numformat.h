@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 namespace ddc {
 
 enum class FloatFormat { General, Exponent, Fixed, Number };
@@ -26,12 +28,18 @@ QString FloatToStr(long double value);
 QString PascalStr(long double value, int width, int decimals);
 /// An integer right-aligned to `width` (Str(i:w)).
 QString PascalStr(long long value, int width);
+/// A real without width (Str(x) of an extended value): 23 characters, a blank or "-", one digit, the
+/// point, 14 digits, "E", the exponent's sign and 4 exponent digits (" 1.50000000000000E+0000").
+QString PascalStrReal(long double value);
 
 /// Parses a real number: optional blanks, sign, digits with one optional point, optional exponent
 /// ("E" or "e", sign, digits), optional blanks. A comma is no decimal separator. Returns false when
 /// the text is no number.
 bool parseReal(const QString& text, long double& out);
 bool parseReal(const QString& text, double& out);
+/// The same on Windows-1252 bytes (blanks and control characters around allowed); independent of
+/// the C locale, and fast for the short numbers of text tables.
+bool parseReal(std::string_view text, long double& out);
 /// Parses a signed integer (blanks around allowed, "$" for hexadecimal); false when no integer.
 bool parseInteger(const QString& text, long long& out);
 

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <string_view>
+
 using namespace ddc;
 
 TEST(NumFormat, FixedRoundsToPrecisionThenToDecimals)
@@ -91,4 +96,52 @@ TEST(NumFormat, ParsingTakesOnlyThePoint)
     EXPECT_TRUE(parseInteger("$ff", i));
     EXPECT_EQ(i, 255);
     EXPECT_FALSE(parseInteger("1.5", i));
+}
+
+TEST(NumFormat, ByteParserAgreesWithTheLibraryConversion)
+{
+    // Short numbers take the exact fast path, long ones the library; both must give the value the
+    // C library gives in the "C" locale, bit for bit.
+    const char* texts[] = {"1.2345678", "-0.0005", "0.00050", "123456789012345678", "1234567890123456789012",
+                           "1e-30", "9.99999999999999999999e5", "3.14159265358979323846264338", "7E+27",
+                           "2.5e-27", "0.1", "-1234.50000", "1.7976931348623157e308", "4.9e-324"};
+    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    for (const char* t : texts) {
+        long double v = 0;
+        ASSERT_TRUE(parseReal(std::string_view(t), v)) << t;
+        EXPECT_EQ(v, strtold_l(t, nullptr, c)) << t;
+    }
+    freelocale(c);
+    long double v = 0;
+    EXPECT_FALSE(parseReal(std::string_view("1,5"), v));
+    EXPECT_FALSE(parseReal(std::string_view("nan"), v));
+    EXPECT_FALSE(parseReal(std::string_view("0x10"), v));
+    EXPECT_FALSE(parseReal(std::string_view("1e99999"), v));
+    EXPECT_TRUE(parseReal(std::string_view(" \t-2.5\r\n"), v));
+    EXPECT_EQ(v, -2.5L);
+}
+
+TEST(NumFormat, PascalStrRealIsTheTwentyThreeCharacterForm)
+{
+    EXPECT_EQ(PascalStrReal(1.5L), " 1.50000000000000E+0000");
+    EXPECT_EQ(PascalStrReal(-0.001L), "-1.00000000000000E-0003");
+    EXPECT_EQ(PascalStrReal(0.0L), " 0.00000000000000E+0000");
+    EXPECT_EQ(PascalStrReal(12345.678L).size(), 23);
+}
+
+TEST(NumFormat, TheUsersLocaleChangesNothing)
+{
+    // A Qt program runs in the user's locale; a German one writes numbers with a comma.
+    const std::string old = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
+        GTEST_SKIP() << "no German locale installed";
+    const QString fixed = PascalStr(1.25L, 10, 5);
+    const QString general = FloatToStrF(0.1L, FloatFormat::General, 8, 4);
+    long double v = 0;
+    const bool parsed = parseReal(QStringLiteral("1.5"), v);
+    std::setlocale(LC_ALL, old.c_str());
+    EXPECT_EQ(fixed, "   1.25000");
+    EXPECT_EQ(general, "0.1");
+    EXPECT_TRUE(parsed);
+    EXPECT_EQ(v, 1.5L);
 }
