@@ -6,6 +6,7 @@
 #include "common/fileio.h"
 #include "common/numformat.h"
 #include "common/paths.h"
+#include "common/picturefile.h"
 #include "common/real48.h"
 
 #include <QFile>
@@ -366,22 +367,18 @@ RangeLimits LimitsForLast(int l, const RangeLimits& cur)
 
 QByteArray TableText(const ValueTable& t)
 {
-    QString out;
-    out.reserve(kTableRows * (t.TableColumnCount * 11 + 2) + 100);
-    for (int c = 0; c < t.TableColumnCount; ++c)
-        out += t.TableColumnNames.value(c) + QLatin1Char(' ');
-    out += QStringLiteral("\r\n");
-    for (const auto& row : t.rows) {
-        for (int c = 0; c < t.TableColumnCount; ++c)
-            out += ddc::PascalStr(static_cast<long double>(row[static_cast<std::size_t>(c)]) / 1024.0L, 10, 5) + QLatin1Char(' ');
-        out += QStringLiteral("\r\n");
-    }
-    return ddc::toCp1252Bytes(out);
+    const int columns = std::clamp(t.TableColumnCount, 0, kTableColumns);
+    QStringList names;
+    for (int c = 0; c < columns; ++c)
+        names << t.TableColumnNames.value(c);
+    return ddc::formatPicture(names, kTableRows, [&t](int s, int c) {
+        return static_cast<long double>(t.rows[static_cast<std::size_t>(s)][static_cast<std::size_t>(c)]) / 1024.0L;
+    });
 }
 
 bool WriteTable(const QString& path, const ValueTable& t, QString* error)
 {
-    return ddc::writeFileAtomic(path, TableText(t), error);
+    return ddc::writePictureFile(path, TableText(t), error);
 }
 
 ValueTable RangeTable(const std::vector<std::int16_t>& block, int first, int last)
