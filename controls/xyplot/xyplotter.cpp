@@ -730,21 +730,26 @@ void XYPlotter::edgeRescale(int px, int py)
         return;
     Neue_Skalierung();
     // Margins and whole-number limits nearly always take the point in; where rounding a small
-    // value left it outside, the limit moves to the point's whole number.
+    // range to whole numbers left it outside (on either side), the limit moves to the point's
+    // whole number.
     bool again = false;
-    if (xSide < 0 && pixelX(x) < 0) {
-        s.xMin = std::floor(x);
-        again = true;
-    } else if (xSide > 0 && pixelX(x) > img_.width) {
-        s.xMax = std::ceil(x);
-        again = true;
+    if (xSide != 0) {
+        if (pixelX(x) < 0) {
+            s.xMin = std::floor(x);
+            again = true;
+        } else if (pixelX(x) > img_.width) {
+            s.xMax = std::ceil(x);
+            again = true;
+        }
     }
-    if (ySide > 0 && pixelY(y) < 0) {
-        s.yMax = std::ceil(y);
-        again = true;
-    } else if (ySide < 0 && pixelY(y) > img_.height) {
-        s.yMin = std::floor(y);
-        again = true;
+    if (ySide != 0) {
+        if (pixelY(y) < 0) {
+            s.yMax = std::ceil(y);
+            again = true;
+        } else if (pixelY(y) > img_.height) {
+            s.yMin = std::floor(y);
+            again = true;
+        }
     }
     if (again)
         finishScaling();
