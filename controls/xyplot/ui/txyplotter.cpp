@@ -142,7 +142,7 @@ void XYImage::flush()
             lineColor = op.color;
             double ax = op.x1, ay = op.y1, bx = op.x2, by = op.y2;
             if (clipSegment(ax, ay, bx, by, -2.0, -2.0, w + 2.0, h + 2.0))
-                lines.emplace_back(ax + 0.5, ay + 0.5, bx + 0.5, by + 0.5);
+                lines.emplace_back(ax, ay, bx, by);
             continue;
         }
         drawLines();
