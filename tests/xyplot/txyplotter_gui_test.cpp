@@ -120,6 +120,11 @@ TEST(TXYPlotter, AButtonDisabledByAWindowPausesThePlotter)
     EXPECT_FALSE(s.w.sbnReset->isEnabled());
     s.w.sbnStop->setEnabled(true);
     EXPECT_TRUE(s.w.plot().running());
+    // A window that disables itself for a while does not pause the plotter.
+    s.w.setEnabled(false);
+    EXPECT_TRUE(s.w.plot().running());
+    s.w.setEnabled(true);
+    EXPECT_TRUE(s.w.plot().running());
 }
 
 TEST(TXYPlotter, PointsAppearOnThePictureAndTheLabels)

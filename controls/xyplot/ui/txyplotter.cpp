@@ -463,12 +463,13 @@ void TXYPlotter::applyMarker()
 
 bool TXYPlotter::eventFilter(QObject* watched, QEvent* event)
 {
-    // Buttons that a window enables or disables directly tell the model.
+    // Buttons that a window enables or disables directly tell the model (their own state, not
+    // that of a disabled window around them).
     for (int b = 0; b < kButtonCount; ++b) {
         QToolButton* btn = button(static_cast<Button>(b));
         if (watched == btn) {
             if (event->type() == QEvent::EnabledChange && !applyingButtons_)
-                plot_.setButtonEnabled(static_cast<Button>(b), !btn->testAttribute(Qt::WA_Disabled));
+                plot_.setButtonEnabled(static_cast<Button>(b), !btn->testAttribute(Qt::WA_ForceDisabled));
             return QFrame::eventFilter(watched, event);
         }
     }

@@ -1,6 +1,5 @@
 // Figure files and scaling headers from arbitrary bytes: the reader, a plotter drawing the
 // figure, its header taken as the stored scaling, and a protocol display of the records.
-#include "common/dialogs.h"
 #include "controls/xyplot/figurefile.h"
 #include "controls/xyplot/xyplotter.h"
 
@@ -13,15 +12,6 @@
 
 namespace {
 
-class Silent : public ddc::DialogSeam {
-public:
-    int message(const ddc::Message& m) override { return ddc::firstButton(m.buttons); }
-    QString openFile(const ddc::FileRequest&) override { return {}; }
-    QString saveFile(const ddc::FileRequest&) override { return {}; }
-    QString chooseDirectory(const QString&, const QString&) override { return {}; }
-    std::optional<QString> inputText(const ddc::InputRequest&) override { return std::nullopt; }
-};
-
 void put(const QString& path, const std::uint8_t* data, std::size_t size)
 {
     QFile f(path);
@@ -33,9 +23,7 @@ void put(const QString& path, const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Silent silent;
     static QTemporaryDir dir;
-    ddc::setDialogs(&silent);
     const QString base = dir.path() + QLatin1Char('/');
 
     // The reader on its own, in memory and streamed.
