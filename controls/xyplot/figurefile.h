@@ -6,7 +6,7 @@
 //   offset 88  16 x n    point records: x, then y
 //
 // The header file that keeps a plotter's scaling between runs holds the same 88 bytes alone.
-// A reader takes records until the end of the file, whatever their number; a trailing piece
+// A reader takes records until the end of the file, whatever their number; a trailing remainder
 // shorter than a record is reported, never taken as a point.
 
 #include "common/records.h"

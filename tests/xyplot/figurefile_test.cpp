@@ -133,7 +133,7 @@ TEST(FigureFile, AfterTheStoreWasFullTheFigureRunsFromTheOldestPoint)
         EXPECT_EQ(recs[static_cast<std::size_t>(i)].x, 13 + i);
 }
 
-TEST(FigureFile, ReaderTakesWholeRecordsAndReportsATrailingPiece)
+TEST(FigureFile, ReaderTakesWholeRecordsAndReportsATrailingRemainder)
 {
     const QByteArray bytes = unhex(kHeaderHex) + unhex("00 00 00 00 00 00 f8 3f  00 00 00 00 00 00 00 c0  01 02 03");
     {
