@@ -1,5 +1,6 @@
 #include "common/numformat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -259,39 +260,45 @@ QString PascalStr(long long value, int width)
     return s;
 }
 
-bool parseReal(const QString& text, long double& out)
+bool parseReal(std::string_view text, long double& out)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    std::size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || (text[b] >= '\t' && text[b] <= '\r')))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || (text[e - 1] >= '\t' && text[e - 1] <= '\r')))
+        --e;
+    const std::string_view t = text.substr(b, e - b);
+    if (t.empty())
         return false;
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    std::string s;
-    if (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))
-        s.push_back(static_cast<char>(t[i++].unicode()));
+    std::size_t i = 0;
+    const std::size_t n = t.size();
+    bool neg = false;
+    if (t[i] == '+' || t[i] == '-')
+        neg = t[i++] == '-';
+    const std::size_t mantStart = i;
+    auto digit = [&](std::size_t k) { return k < n && t[k] >= '0' && t[k] <= '9'; };
     int mant = 0;
-    while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-        s.push_back(static_cast<char>(t[i++].unicode()));
+    while (digit(i)) {
+        ++i;
         ++mant;
     }
-    if (i < n && t[i] == QLatin1Char('.')) {
-        s.push_back('.');
+    if (i < n && t[i] == '.') {
         ++i;
-        while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-            s.push_back(static_cast<char>(t[i++].unicode()));
+        while (digit(i)) {
+            ++i;
             ++mant;
         }
     }
     if (mant == 0)
         return false;
-    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
-        s.push_back('e');
+    bool negExp = false;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
         ++i;
-        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-            s.push_back(static_cast<char>(t[i++].unicode()));
+        if (i < n && (t[i] == '+' || t[i] == '-'))
+            negExp = t[i++] == '-';
         int ed = 0;
-        while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-            s.push_back(static_cast<char>(t[i++].unicode()));
+        while (digit(i)) {
+            ++i;
             ++ed;
         }
         if (ed == 0)
@@ -299,9 +306,29 @@ bool parseReal(const QString& text, long double& out)
     }
     if (i != n)
         return false;
-    char* end = nullptr;
-    out = std::strtold(s.c_str(), &end);
+    // from_chars reads without a sign and independently of the locale.
+    long double v = 0.0L;
+    const std::string_view body = t.substr(mantStart);
+    const auto r = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        if (!negExp)
+            return false;   // too large
+        v = 0.0L;           // too small: zero, as the conversion of the original gives
+    } else if (r.ec != std::errc() || r.ptr != body.data() + body.size()) {
+        return false;
+    }
+    out = neg ? -v : v;
     return std::isfinite(out);
+}
+
+bool parseReal(const QString& text, long double& out)
+{
+    const QString t = text.trimmed();
+    for (QChar c : t)
+        if (c.unicode() >= 128)
+            return false;
+    const QByteArray a = t.toLatin1();
+    return parseReal(std::string_view(a.constData(), static_cast<std::size_t>(a.size())), out);
 }
 
 bool parseReal(const QString& text, double& out)

@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 namespace ddc {
 
 enum class FloatFormat { General, Exponent, Fixed, Number };
@@ -31,6 +33,8 @@ QString PascalStr(long long value, int width);
 /// ("E" or "e", sign, digits), optional blanks. A comma is no decimal separator. Returns false when
 /// the text is no number.
 bool parseReal(const QString& text, long double& out);
+/// The same for ASCII text (the translator's terms); independent of the locale.
+bool parseReal(std::string_view text, long double& out);
 bool parseReal(const QString& text, double& out);
 /// Parses a signed integer (blanks around allowed, "$" for hexadecimal); false when no integer.
 bool parseInteger(const QString& text, long long& out);
