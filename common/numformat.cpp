@@ -1,8 +1,11 @@
 #include "common/numformat.h"
 
+#include "common/real48.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace ddc {
@@ -260,7 +263,12 @@ QString PascalStr(long long value, int width)
     return s;
 }
 
-bool parseReal(std::string_view text, long double& out)
+namespace {
+
+// The syntax of a real number: optional blanks, sign, digits with one optional point (at least
+// one digit), optional exponent ("E" or "e", sign, digits), optional blanks. On success `body`
+// is the number without blanks and sign.
+bool realSyntax(std::string_view text, std::string_view& body, bool& neg, bool& negExp)
 {
     std::size_t b = 0, e = text.size();
     while (b < e && (text[b] == ' ' || (text[b] >= '\t' && text[b] <= '\r')))
@@ -272,7 +280,8 @@ bool parseReal(std::string_view text, long double& out)
         return false;
     std::size_t i = 0;
     const std::size_t n = t.size();
-    bool neg = false;
+    neg = false;
+    negExp = false;
     if (t[i] == '+' || t[i] == '-')
         neg = t[i++] == '-';
     const std::size_t mantStart = i;
@@ -291,7 +300,6 @@ bool parseReal(std::string_view text, long double& out)
     }
     if (mant == 0)
         return false;
-    bool negExp = false;
     if (i < n && (t[i] == 'e' || t[i] == 'E')) {
         ++i;
         if (i < n && (t[i] == '+' || t[i] == '-'))
@@ -306,9 +314,20 @@ bool parseReal(std::string_view text, long double& out)
     }
     if (i != n)
         return false;
+    body = t.substr(mantStart);
+    return true;
+}
+
+} // namespace
+
+bool parseReal(std::string_view text, long double& out)
+{
+    std::string_view body;
+    bool neg, negExp;
+    if (!realSyntax(text, body, neg, negExp))
+        return false;
     // from_chars reads without a sign and independently of the locale.
     long double v = 0.0L;
-    const std::string_view body = t.substr(mantStart);
     const auto r = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) {
         if (!negExp)
@@ -319,6 +338,42 @@ bool parseReal(std::string_view text, long double& out)
     }
     out = neg ? -v : v;
     return std::isfinite(out);
+}
+
+bool parseReal48(std::string_view text, double& value)
+{
+    std::string_view body;
+    bool neg, negExp;
+    if (!realSyntax(text, body, neg, negExp))
+        return false;
+    // The decimal value is rounded to extended precision and then to the 48-bit real. Rounding
+    // to double first gives the same 48-bit real unless the double lies exactly half-way between
+    // two 48-bit reals; only then the slower extended conversion decides.
+    double d = 0.0;
+    const auto r = std::from_chars(body.data(), body.data() + body.size(), d, std::chars_format::general);
+    if (r.ec == std::errc() && r.ptr == body.data() + body.size() && std::isfinite(d)) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, 8);
+        const bool tie = ((bits >> 52) & 0x7FF) != 0 && (bits & 0x1FFF) == 0x1000;
+        if (!tie) {
+            Real48Bytes b;
+            if (!tryEncodeReal48(neg ? -d : d, b))
+                return false;
+            value = decodeReal48(b);
+            return true;
+        }
+    }
+    long double v;
+    if (!parseReal(text, v) || std::fabs(v) > static_cast<long double>(kReal48Max))
+        return false;
+    Real48Bytes b;
+    try {
+        b = encodeReal48(v);
+    } catch (const Real48Error&) {
+        return false;
+    }
+    value = decodeReal48(b);
+    return true;
 }
 
 bool parseReal(const QString& text, long double& out)

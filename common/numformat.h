@@ -35,6 +35,10 @@ QString PascalStr(long long value, int width);
 bool parseReal(const QString& text, long double& out);
 /// The same for ASCII text (the translator's terms); independent of the locale.
 bool parseReal(std::string_view text, long double& out);
+/// A real number as the original read it into a 48-bit real: the decimal value rounded to
+/// extended precision, then to the 48-bit real. False when the text is no number or the value
+/// is beyond the 48-bit real's range; values below its smallest number become 0.
+bool parseReal48(std::string_view text, double& value);
 bool parseReal(const QString& text, double& out);
 /// Parses a signed integer (blanks around allowed, "$" for hexadecimal); false when no integer.
 bool parseInteger(const QString& text, long long& out);

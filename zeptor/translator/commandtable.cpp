@@ -146,13 +146,32 @@ QString transErrText(int n)
     return ddc::fromCp1252(transErrBytes(n));
 }
 
+namespace {
+
+// For each position p (0..3) and byte c: the commands whose entry holds c at p. A position
+// beyond an entry's length holds a zero byte that matches nothing.
+struct MatchMasks {
+    std::uint64_t at[4][256] = {};
+    MatchMasks()
+    {
+        for (int i = 0; i < kCommandCount; ++i) {
+            const CmdEntry& e = CCmd[static_cast<std::size_t>(i)];
+            for (std::size_t p = 0; p < e.len; ++p)
+                at[p][static_cast<unsigned char>(e.text[p])] |= 1ULL << i;
+        }
+    }
+};
+
+} // namespace
+
 int matchCommand(std::string_view term)
 {
+    static const MatchMasks masks;
     // Candidates as a bit set over the 50 entries, kept in table order.
     std::uint64_t cand = (1ULL << kCommandCount) - 1;
     for (std::size_t p = 0; p < 4; ++p) {
         // The term with one appended blank, in upper case; beyond it nothing matches.
-        int c;
+        unsigned c;
         if (p < term.size()) {
             c = static_cast<unsigned char>(term[p]);
             if (c >= 'a' && c <= 'z')
@@ -162,15 +181,7 @@ int matchCommand(std::string_view term)
         } else {
             return 0;
         }
-        std::uint64_t keep = 0;
-        for (int i = 0; i < kCommandCount; ++i) {
-            if (!(cand & (1ULL << i)))
-                continue;
-            const CmdEntry& e = CCmd[static_cast<std::size_t>(i)];
-            if (p < e.len && static_cast<unsigned char>(e.text[p]) == c)
-                keep |= 1ULL << i;
-        }
-        cand = keep;
+        cand &= masks.at[p][c];
         if (cand == 0)
             return 0;
         if ((cand & (cand - 1)) == 0)

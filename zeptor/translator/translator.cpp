@@ -265,6 +265,7 @@ void Translator::endTranslation(TranslationStatus s)
     // Working buffers and line buffers.
     std::vector<CRefListType>().swap(workCRef_);
     std::vector<marke_type_rec>().swap(marke_);
+    markeByLabel_.clear();
     symbols_.clear();
     includes_.clear();
     f_ = nullptr;
@@ -442,44 +443,36 @@ bool Translator::readIdentifier(std::string& id)
     return true;
 }
 
-bool Translator::readConstant(long double& v, std::string_view& term)
+bool Translator::readConstantTerm(std::string_view& term)
 {
-    if (!expectSemicolon() || !readTerm(term))
-        return false;
-    if (term.empty() || !ddc::parseReal(term, v)) {
-        fail(6);
-        return false;
-    }
-    return true;
+    return expectSemicolon() && readTerm(term);
 }
 
 bool Translator::readReal48(ddc::Real48Bytes& r, double& v)
 {
-    long double lv;
     std::string_view term;
-    if (!readConstant(lv, term))
+    if (!readConstantTerm(term))
         return false;
-    if (std::fabs(lv) > static_cast<long double>(ddc::kReal48Max)) {
-        // Not a number that a 48-bit real can hold.
+    // A term that is no number, or a number that a 48-bit real cannot hold.
+    if (!ddc::parseReal48(term, v)) {
         fail(6);
         return false;
     }
-    r = ddc::encodeReal48(lv);
-    v = ddc::decodeReal48(r);
+    ddc::encodeReal48(v, r.data());
     return true;
 }
 
 bool Translator::readInteger(std::int64_t& v)
 {
-    long double lv;
     std::string_view term;
-    if (!readConstant(lv, term))
+    if (!readConstantTerm(term))
         return false;
-    if (!wholeNumber(term, v)) {
-        fail(7);
-        return false;
-    }
-    return true;
+    if (wholeNumber(term, v))
+        return true;
+    // It must be a real constant first, then a whole number in the 32-bit range.
+    long double lv;
+    fail(ddc::parseReal(term, lv) ? 7 : 6);
+    return false;
 }
 
 bool Translator::skipCommentLine()
@@ -649,6 +642,7 @@ bool Translator::ResetPtr(int n)
     progress_.function = fn_;
     workCRef_.clear();
     marke_.clear();
+    markeByLabel_.clear();
     prog_.marke_nr = 0;
     stoPos_ = astoPos_ = asoPos_ = reihePos_ = 0;
     pveWords_ = 0;
@@ -1062,6 +1056,7 @@ bool Translator::cmdPVE()
     m.reihe_ = reihePos_;
     m.STO_ = stoPos_;
     m.ASO_ = asoPos_;
+    markeByLabel_[m.symb].push_back(static_cast<int>(marke_.size()));
     marke_.push_back(std::move(m));
     prog_.marke_nr = static_cast<std::uint16_t>(marke_.size());
     for (int i = 0; i < 6; ++i)
@@ -1078,20 +1073,18 @@ bool Translator::cmdMark()
     const std::string label = upper(term);
     // Every pending branch with this label is placed here, in the order of recording; a branch
     // placed before means the label is placed twice.
-    bool any = false;
-    for (marke_type_rec& m : marke_) {
-        if (m.symb != label)
-            continue;
+    const auto it = markeByLabel_.find(label);
+    if (it == markeByLabel_.end()) {
+        fail(17);
+        return false;
+    }
+    for (int i : it->second) {
+        marke_type_rec& m = marke_[static_cast<std::size_t>(i)];
         if (m.found) {
             fail(17);
             return false;
         }
         resolveBranch(m);
-        any = true;
-    }
-    if (!any) {
-        fail(17);
-        return false;
     }
     return true;
 }

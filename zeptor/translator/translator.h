@@ -136,7 +136,7 @@ private:
     bool readTerm(std::string_view& term);
     bool expectSemicolon();
     bool readIdentifier(std::string& id);
-    bool readConstant(long double& v, std::string_view& term);
+    bool readConstantTerm(std::string_view& term);
     bool readReal48(ddc::Real48Bytes& r, double& v);
     bool readInteger(std::int64_t& v);
     bool skipCommentLine();
@@ -214,6 +214,7 @@ private:
     int pveWords_ = 0;
     std::vector<CRefListType> workCRef_;   // working cross-reference list of the current function
     std::vector<marke_type_rec> marke_;    // pending branches of the current function
+    std::unordered_map<std::string, std::vector<int>> markeByLabel_; // label -> indices into marke_, in order
     std::unordered_map<std::uint64_t, CellHandle> symbols_; // first four characters -> cell
 };
 
