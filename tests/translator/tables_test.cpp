@@ -348,3 +348,79 @@ TEST_F(Tables, IntegerMaskAndRealValues)
     EXPECT_EQ(v.STO1adr[v.STO1adr.size() - 6], 0x78);  // 2E-3 = 1.024 * 2^-9
     EXPECT_EQ(h(v.ASO1adr), h("80 00 00 00 00 80 80 00 00 00 00 80 80 00 00 00 00 80"));
 }
+
+TEST(TempFile, RoundTripAndDamagedFiles)
+{
+    VerbRecType v;
+    v.ASO1Len = 6;
+    v.ASTO1Len = 12;
+    v.Reihe1Len = 4;
+    v.ASO1adr = {0x81, 0, 0, 0, 0, 0};
+    v.ASO0adr = {0x82, 0, 0, 0, 0, 0};
+    v.Reihe1adr = {19, 0, 49, 0};
+    v.ASTO1adr.assign(12, 7);
+    v.marke1adr.assign(500, marke1_type_rec{});
+    v.marke1adr[499] = {1, -2, 3, -4};
+    const Bytes file = encodeTempFile(v);
+    ASSERT_EQ(file.size(), 8u + 12 + 4 + 12 + 8000);
+    EXPECT_EQ(hex(Bytes(file.begin(), file.begin() + 8)), h("06 00 06 00 0c 00 04 00"));
+    EXPECT_EQ(hex(Bytes(file.end() - 16, file.end())), h("01 00 00 00 fe ff ff ff 03 00 00 00 fc ff ff ff"));
+
+    VerbRecType back;
+    ASSERT_TRUE(decodeTempFile(file, back));
+    EXPECT_EQ(back.ASO1adr, v.ASO1adr);
+    EXPECT_EQ(back.ASO0adr, v.ASO0adr);
+    EXPECT_EQ(back.Reihe1adr, v.Reihe1adr);
+    EXPECT_EQ(back.ASTO1adr, v.ASTO1adr);
+    EXPECT_EQ(back.marke1adr[499].STO_anz, -2);
+    EXPECT_EQ(back.marke1adr[499].neunr, -4);
+    EXPECT_TRUE(back.runTablesAllocated);
+
+    auto damaged = [&](std::size_t at, std::uint8_t value) {
+        Bytes b = file;
+        b[at] = value;
+        VerbRecType x;
+        return !decodeTempFile(b, x);
+    };
+    EXPECT_TRUE(damaged(0, 7));     // the two working-value lengths differ
+    EXPECT_TRUE(damaged(6, 5));     // odd opcode length
+    EXPECT_TRUE(damaged(5, 0x80));  // negative symbol length
+    EXPECT_TRUE(damaged(4, 18));    // lengths no longer add up to the size
+    Bytes shortFile(file.begin(), file.end() - 1);
+    VerbRecType x;
+    EXPECT_FALSE(decodeTempFile(shortFile, x));
+    EXPECT_FALSE(decodeTempFile(Bytes{}, x));
+    // The symbol tables in memory fix the symbol length.
+    VerbRecType withSymbols;
+    withSymbols.symbolTablesAllocated = true;
+    withSymbols.ASTO1Len = 6;
+    EXPECT_FALSE(decodeTempFile(file, withSymbols));
+}
+
+TEST(ParameterStream, EntriesDecodeAndTruncatedEntriesAreRefused)
+{
+    Bytes sto(5 + 3 + 7 + 3 + 3);
+    putParamAdrs(sto.data(), makeCellHandle(3, 42));
+    putParamInt(sto.data() + 5, INTG, -2);
+    putParamReal(sto.data() + 8, ddc::encodeReal48(-1.5));
+    putParamInt(sto.data() + 15, DISP, 7);
+    putParamInt(sto.data() + 18, MASK, static_cast<std::int16_t>(0x8000));
+    EXPECT_EQ(hex(sto), h("00 2a 00 03 00 01 fe ff 02 81 00 00 00 00 c0 03 07 00 04 00 80"));
+    paramRecType e;
+    ASSERT_TRUE(readParam(sto, 0, e));
+    EXPECT_EQ(e.P, 0x0003002Au);
+    EXPECT_EQ(cellFunction(e.P), 3);
+    EXPECT_EQ(cellOffset(e.P), 42);
+    ASSERT_TRUE(readParam(sto, 5, e));
+    EXPECT_EQ(e.number(), -2);
+    ASSERT_TRUE(readParam(sto, 8, e));
+    EXPECT_EQ(e.number(), -1.5);
+    ASSERT_TRUE(readParam(sto, 15, e));
+    EXPECT_EQ(e.D, 7);
+    ASSERT_TRUE(readParam(sto, 18, e));
+    EXPECT_EQ(e.M, 0x8000);
+    EXPECT_EQ(e.number(), -32768);
+    EXPECT_FALSE(readParam(Bytes(sto.begin(), sto.begin() + 4), 0, e)); // cut ADRS
+    EXPECT_FALSE(readParam(Bytes{9, 0, 0}, 0, e));                     // unknown type
+    EXPECT_FALSE(readParam(sto, sto.size(), e));
+}

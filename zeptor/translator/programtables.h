@@ -157,8 +157,8 @@ struct TranslatedProgram {
     std::array<double, maxRegfkt> Tape{};       // sample time of function n in seconds (48-bit values), Tape[n - 1]
     std::array<double, maxRegfkt> Zeit{};       // countdown of function n (the engine's), Zeit[n - 1]
 
-    // Running positions (byte offsets into the current function's tables) and the branch counter;
-    // the translator uses them while filling, the engine while executing.
+    // The engine's running positions (byte offsets into the tables of the function it executes)
+    // and its branch counter; the translator keeps positions of its own and leaves these at 0.
     std::int32_t reiheptr = 0;   // opcode sequence
     std::int32_t STOptr = 0;     // parameter stream
     std::int32_t ASOptr = 0;     // working values

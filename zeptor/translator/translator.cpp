@@ -17,7 +17,6 @@ namespace zeptor {
 
 namespace {
 
-constexpr int kBedTrSlots = 30;
 constexpr int kMaxIncludeLevel = 10;     // the main file and nine further levels
 constexpr int kMaxGpDenominator = 20;    // a0..an of "GP" are 21 values at most
 
@@ -512,19 +511,30 @@ bool Translator::rangeOk(double v)
     return true;
 }
 
-bool Translator::appendOpcode(std::uint16_t word)
+bool Translator::take(Bytes VerbRecType::*table, std::int32_t& pos, int size, std::uint8_t*& at)
 {
-    if (!tableSpace(reihePos_, 2))
+    at = nullptr;
+    if (!tableSpace(pos, size))
         return false;
     if (pass_ == 2) {
-        Bytes& t = prog_.verb(fn_).Reihe1adr;
-        if (static_cast<std::size_t>(reihePos_) + 2 > t.size()) {
+        Bytes& t = prog_.verb(fn_).*table;
+        if (static_cast<std::size_t>(pos + size) > t.size()) {
             fail(14);
             return false;
         }
-        ddc::putU16(t.data() + reihePos_, word);
+        at = t.data() + pos;
     }
-    reihePos_ += 2;
+    pos += size;
+    return true;
+}
+
+bool Translator::appendOpcode(std::uint16_t word)
+{
+    std::uint8_t* at;
+    if (!take(&VerbRecType::Reihe1adr, reihePos_, 2, at))
+        return false;
+    if (at)
+        ddc::putU16(at, word);
     if (word == cmd::PVE)
         ++pveWords_;
     return true;
@@ -532,54 +542,31 @@ bool Translator::appendOpcode(std::uint16_t word)
 
 bool Translator::appendParam(TypeSet typ, std::int16_t value)
 {
-    const int size = paramEntrySize(typ);
-    if (!tableSpace(stoPos_, size))
+    std::uint8_t* at;
+    if (!take(&VerbRecType::STO1adr, stoPos_, paramEntrySize(typ), at))
         return false;
-    if (pass_ == 2) {
-        Bytes& t = prog_.verb(fn_).STO1adr;
-        if (static_cast<std::size_t>(stoPos_ + size) > t.size()) {
-            fail(14);
-            return false;
-        }
-        putParamInt(t.data() + stoPos_, typ, value);
-    }
-    stoPos_ += size;
+    if (at)
+        putParamInt(at, typ, value);
     return true;
 }
 
 bool Translator::appendAdrs(CellHandle h)
 {
-    const int size = paramEntrySize(ADRS);
-    if (!tableSpace(stoPos_, size))
+    std::uint8_t* at;
+    if (!take(&VerbRecType::STO1adr, stoPos_, paramEntrySize(ADRS), at))
         return false;
-    if (pass_ == 2) {
-        Bytes& t = prog_.verb(fn_).STO1adr;
-        if (static_cast<std::size_t>(stoPos_ + size) > t.size()) {
-            fail(14);
-            return false;
-        }
-        putParamAdrs(t.data() + stoPos_, h);
-    }
-    stoPos_ += size;
+    if (at)
+        putParamAdrs(at, h);
     return true;
 }
 
 bool Translator::appendReal(const ddc::Real48Bytes& r, double v, bool checkRange)
 {
-    if (checkRange && !rangeOk(v))
+    std::uint8_t* at;
+    if ((checkRange && !rangeOk(v)) || !take(&VerbRecType::STO1adr, stoPos_, paramEntrySize(REA), at))
         return false;
-    const int size = paramEntrySize(REA);
-    if (!tableSpace(stoPos_, size))
-        return false;
-    if (pass_ == 2) {
-        Bytes& t = prog_.verb(fn_).STO1adr;
-        if (static_cast<std::size_t>(stoPos_ + size) > t.size()) {
-            fail(14);
-            return false;
-        }
-        putParamReal(t.data() + stoPos_, r);
-    }
-    stoPos_ += size;
+    if (at)
+        putParamReal(at, r);
     return true;
 }
 
@@ -595,33 +582,21 @@ bool Translator::appendRealValue(long double v)
 
 bool Translator::appendCell(const ddc::Real48Bytes& r, double v)
 {
-    if (!rangeOk(v) || !tableSpace(astoPos_, reallength))
+    std::uint8_t* at;
+    if (!rangeOk(v) || !take(&VerbRecType::ASTO0adr, astoPos_, reallength, at))
         return false;
-    if (pass_ == 2) {
-        Bytes& t = prog_.verb(fn_).ASTO0adr;
-        if (static_cast<std::size_t>(astoPos_ + reallength) > t.size()) {
-            fail(14);
-            return false;
-        }
-        std::memcpy(t.data() + astoPos_, r.data(), 6);
-    }
-    astoPos_ += reallength;
+    if (at)
+        std::memcpy(at, r.data(), reallength);
     return true;
 }
 
 bool Translator::appendWorking(const ddc::Real48Bytes& r, double v)
 {
-    if (!rangeOk(v) || !tableSpace(asoPos_, reallength))
+    std::uint8_t* at;
+    if (!rangeOk(v) || !take(&VerbRecType::ASO1adr, asoPos_, reallength, at))
         return false;
-    if (pass_ == 2) {
-        Bytes& t = prog_.verb(fn_).ASO1adr;
-        if (static_cast<std::size_t>(asoPos_ + reallength) > t.size()) {
-            fail(14);
-            return false;
-        }
-        std::memcpy(t.data() + asoPos_, r.data(), 6);
-    }
-    asoPos_ += reallength;
+    if (at)
+        std::memcpy(at, r.data(), reallength);
     return true;
 }
 
@@ -1058,7 +1033,6 @@ bool Translator::cmdPVE()
     m.ASO_ = asoPos_;
     markeByLabel_[m.symb].push_back(static_cast<int>(marke_.size()));
     marke_.push_back(std::move(m));
-    prog_.marke_nr = static_cast<std::uint16_t>(marke_.size());
     for (int i = 0; i < 6; ++i)
         if (!appendParam(DISP, 0))
             return false;

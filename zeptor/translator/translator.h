@@ -173,6 +173,9 @@ private:
     bool appendCell(const ddc::Real48Bytes& r, double v);
     bool appendWorking(const ddc::Real48Bytes& r, double v);
     bool tableSpace(std::int32_t pos, int size);
+    /// Reserves `size` bytes at `pos` of a table of the current function: pass 1 only counts,
+    /// pass 2 also gives where to write. False (error reported) when there is no room.
+    bool take(Bytes VerbRecType::*table, std::int32_t& pos, int size, std::uint8_t*& at);
 
     // Functions.
     bool InitPtr();
@@ -207,7 +210,7 @@ private:
     int pass1Functions_ = 0;
     bool rangeCheck_ = false;
     bool TR_AKT = true;
-    std::array<std::string, 30> Bed_TR;
+    std::array<std::string, 30> Bed_TR;   // conditional-translation symbols (first four characters)
     int fn_ = 1;                           // function being read
     bool tablesReady_ = false;             // pass 2: the current function's tables are loaded
     std::int32_t stoPos_ = 0, astoPos_ = 0, asoPos_ = 0, reihePos_ = 0;
