@@ -350,8 +350,62 @@ bool parseReal48(std::string_view text, double& value)
     // to double first gives the same 48-bit real unless the double lies exactly half-way between
     // two 48-bit reals; only then the slower extended conversion decides.
     double d = 0.0;
-    const auto r = std::from_chars(body.data(), body.data() + body.size(), d, std::chars_format::general);
-    if (r.ec == std::errc() && r.ptr == body.data() + body.size() && std::isfinite(d)) {
+    bool haveDouble = false;
+    {
+        // Short numbers: an integer mantissa below 2^53 and a power of ten up to 22 are exact
+        // doubles, so one multiplication or division rounds correctly.
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        std::uint64_t mant = 0;
+        int digits = 0, frac = 0, exp10 = 0;
+        bool inFrac = false, ok = true;
+        std::size_t i = 0;
+        for (; i < body.size(); ++i) {
+            const char c = body[i];
+            if (c == '.') {
+                inFrac = true;
+            } else if (c >= '0' && c <= '9') {
+                if (mant == 0 && c == '0') {
+                    if (inFrac)
+                        ++frac;
+                    continue;
+                }
+                if (++digits > 15) {
+                    ok = false;
+                    break;
+                }
+                mant = mant * 10 + static_cast<std::uint64_t>(c - '0');
+                if (inFrac)
+                    ++frac;
+            } else {
+                break;  // the exponent
+            }
+        }
+        if (ok && i < body.size()) {
+            int e = 0;
+            std::size_t k = i + 1;
+            const bool en = body[k] == '-';
+            if (body[k] == '+' || body[k] == '-')
+                ++k;
+            for (; k < body.size() && ok; ++k) {
+                e = e * 10 + (body[k] - '0');
+                if (e > 400)
+                    ok = false;
+            }
+            exp10 = en ? -e : e;
+        }
+        const int p = exp10 - frac;
+        if (ok && p >= -22 && p <= 22) {
+            d = p < 0 ? static_cast<double>(mant) / kPow10[-p] : static_cast<double>(mant) * kPow10[p];
+            haveDouble = true;
+        }
+    }
+    if (!haveDouble) {
+        const auto r = std::from_chars(body.data(), body.data() + body.size(), d, std::chars_format::general);
+        haveDouble = r.ec == std::errc() && r.ptr == body.data() + body.size();
+    }
+    if (haveDouble && std::isfinite(d)) {
         std::uint64_t bits;
         std::memcpy(&bits, &d, 8);
         const bool tie = ((bits >> 52) & 0x7FF) != 0 && (bits & 0x1FFF) == 0x1000;

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <optional>
 
 namespace zeptor {
 
@@ -299,7 +300,14 @@ bool TranslatedProgram::SaveVerbList(int n, const QString& dir, QString* error)
 TranslatedProgram::LoadResult TranslatedProgram::LoadVerbList(int n, const QString& dir, QString* error)
 {
     const QString path = tempFilePath(dir, n);
-    const auto data = ddc::readFileBytes(path);
+    std::optional<Bytes> data;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        const qint64 size = f.size();
+        Bytes b(static_cast<std::size_t>(std::max<qint64>(size, 0)));
+        if (size >= 0 && f.read(reinterpret_cast<char*>(b.data()), size) == size)
+            data = std::move(b);
+    }
     if (!data) {
         if (error)
             *error = QStringLiteral("Die tempor\u00e4re Datei %1 fehlt oder kann nicht gelesen werden.").arg(path);

@@ -32,13 +32,13 @@ std::string upper(std::string_view s)
     return r;
 }
 
-/// Symbols are known by their first four characters.
+/// Symbols are known by their first four characters, in upper case.
 std::uint64_t symbolKey(std::string_view id)
 {
     const std::size_t n = std::min<std::size_t>(id.size(), 4);
     std::uint64_t k = static_cast<std::uint64_t>(n) << 32;
     for (std::size_t i = 0; i < n; ++i)
-        k |= static_cast<std::uint64_t>(static_cast<unsigned char>(id[i])) << (8 * i);
+        k |= static_cast<std::uint64_t>(static_cast<unsigned char>(upperAscii(id[i]))) << (8 * i);
     return k;
 }
 
@@ -69,6 +69,51 @@ bool wholeNumber(std::string_view t, std::int64_t& out)
 std::int16_t low16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
 
 } // namespace
+
+// ---- Symbol index -------------------------------------------------------------------------------
+
+void Translator::SymbolIndex::clear()
+{
+    slots_.assign(1024, Slot{});
+    used_ = 0;
+}
+
+std::size_t Translator::SymbolIndex::slotOf(std::uint64_t key) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+    while (slots_[i].key != 0 && slots_[i].key != key)
+        i = (i + 1) & mask;
+    return i;
+}
+
+CellHandle Translator::SymbolIndex::find(std::uint64_t key) const
+{
+    if (slots_.empty())
+        return kNoCell;
+    const Slot& s = slots_[slotOf(key)];
+    return s.key == key ? s.cell : kNoCell;
+}
+
+void Translator::SymbolIndex::insert(std::uint64_t key, CellHandle cell)
+{
+    if (slots_.empty())
+        clear();
+    if (2 * (used_ + 1) > slots_.size()) {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.size() * 2, Slot{});
+        used_ = 0;
+        for (const Slot& s : old)
+            if (s.key != 0)
+                insert(s.key, s.cell);
+    }
+    Slot& s = slots_[slotOf(key)];
+    if (s.key == 0)
+        ++used_;
+    s.key = key;
+    s.cell = cell;
+}
 
 // ---- Results ----------------------------------------------------------------------------------
 
@@ -264,7 +309,7 @@ void Translator::endTranslation(TranslationStatus s)
     // Working buffers and line buffers.
     std::vector<CRefListType>().swap(workCRef_);
     std::vector<marke_type_rec>().swap(marke_);
-    markeByLabel_.clear();
+    clearLabels();
     symbols_.clear();
     includes_.clear();
     f_ = nullptr;
@@ -427,9 +472,8 @@ bool Translator::expectSemicolon()
     }
 }
 
-bool Translator::readIdentifier(std::string& id)
+bool Translator::readIdentifierTerm(std::string_view& term)
 {
-    std::string_view term;
     if (!expectSemicolon() || !readTerm(term))
         return false;
     const char c = term.empty() ? ' ' : term[0];
@@ -438,6 +482,14 @@ bool Translator::readIdentifier(std::string& id)
         fail(13);
         return false;
     }
+    return true;
+}
+
+bool Translator::readIdentifier(std::string& id)
+{
+    std::string_view term;
+    if (!readIdentifierTerm(term))
+        return false;
     id = upper(term);
     return true;
 }
@@ -607,7 +659,7 @@ bool Translator::InitPtr()
     workCRef_.clear();
     workCRef_.reserve(256);
     marke_.clear();
-    marke_.reserve(16);
+    marke_.reserve(maxmarke);
     return ResetPtr(prog_.Regfktanz);
 }
 
@@ -617,7 +669,7 @@ bool Translator::ResetPtr(int n)
     progress_.function = fn_;
     workCRef_.clear();
     marke_.clear();
-    markeByLabel_.clear();
+    clearLabels();
     prog_.marke_nr = 0;
     stoPos_ = astoPos_ = asoPos_ = reihePos_ = 0;
     pveWords_ = 0;
@@ -874,13 +926,12 @@ bool Translator::paramW()
 
 bool Translator::symbolParam(bool withInitialValue)
 {
-    std::string id;
-    if (!readIdentifier(id))
+    std::string_view term;
+    if (!readIdentifierTerm(term))
         return false;
-    const std::uint64_t key = symbolKey(id);
-    auto it = symbols_.find(key);
-    if (it != symbols_.end())
-        return appendAdrs(it->second);
+    const std::uint64_t key = symbolKey(term);
+    if (const CellHandle known = symbols_.find(key); known != kNoCell)
+        return appendAdrs(known);
     // A new symbol of the current function: its cell is the next free one.
     const CellHandle h = makeCellHandle(fn_, astoPos_);
     if (!appendAdrs(h))
@@ -890,10 +941,10 @@ bool Translator::symbolParam(bool withInitialValue)
         return false;
     }
     CRefListType e;
-    e.Symb = id.substr(0, 4);
+    e.Symb = upper(term.substr(0, 4));
     e.Symbadr = h;
     workCRef_.push_back(std::move(e));
-    symbols_.emplace(key, h);
+    symbols_.insert(key, h);
     if (!withInitialValue)
         return appendCell(ddc::Real48Bytes{}, 0.0);
     ddc::Real48Bytes r;
@@ -1031,7 +1082,13 @@ bool Translator::cmdPVE()
     m.reihe_ = reihePos_;
     m.STO_ = stoPos_;
     m.ASO_ = asoPos_;
-    markeByLabel_[m.symb].push_back(static_cast<int>(marke_.size()));
+    const std::size_t b = std::hash<std::string>{}(m.symb) % kLabelBuckets;
+    const int index = static_cast<int>(marke_.size());
+    if (labelHead_[b] < 0)
+        labelHead_[b] = index;
+    else
+        marke_[static_cast<std::size_t>(labelTail_[b])].nextSameBucket = index;
+    labelTail_[b] = index;
     marke_.push_back(std::move(m));
     for (int i = 0; i < 6; ++i)
         if (!appendParam(DISP, 0))
@@ -1047,20 +1104,30 @@ bool Translator::cmdMark()
     const std::string label = upper(term);
     // Every pending branch with this label is placed here, in the order of recording; a branch
     // placed before means the label is placed twice.
-    const auto it = markeByLabel_.find(label);
-    if (it == markeByLabel_.end()) {
-        fail(17);
-        return false;
-    }
-    for (int i : it->second) {
+    bool any = false;
+    for (int i = labelHead_[std::hash<std::string>{}(label) % kLabelBuckets]; i >= 0;) {
         marke_type_rec& m = marke_[static_cast<std::size_t>(i)];
+        i = m.nextSameBucket;
+        if (m.symb != label)
+            continue;
         if (m.found) {
             fail(17);
             return false;
         }
         resolveBranch(m);
+        any = true;
+    }
+    if (!any) {
+        fail(17);
+        return false;
     }
     return true;
+}
+
+void Translator::clearLabels()
+{
+    labelHead_.fill(-1);
+    labelTail_.fill(-1);
 }
 
 bool Translator::cmdCond()

@@ -114,6 +114,7 @@ private:
         std::int32_t ASO_ = 0;      // working-value position; then the distance
         std::int32_t neu_nr = 0;
         bool found = false;
+        int nextSameBucket = -1;    // next branch whose label falls into the same bucket
     };
     struct IncludeFrame {
         const SourceFile* file = nullptr;
@@ -135,6 +136,7 @@ private:
     bool skipToTerm();
     bool readTerm(std::string_view& term);
     bool expectSemicolon();
+    bool readIdentifierTerm(std::string_view& term);
     bool readIdentifier(std::string& id);
     bool readConstantTerm(std::string_view& term);
     bool readReal48(ddc::Real48Bytes& r, double& v);
@@ -217,8 +219,30 @@ private:
     int pveWords_ = 0;
     std::vector<CRefListType> workCRef_;   // working cross-reference list of the current function
     std::vector<marke_type_rec> marke_;    // pending branches of the current function
-    std::unordered_map<std::string, std::vector<int>> markeByLabel_; // label -> indices into marke_, in order
-    std::unordered_map<std::uint64_t, CellHandle> symbols_; // first four characters -> cell
+    // Pending branches by label: buckets of a hash of the label, each a chain in recording order.
+    static constexpr int kLabelBuckets = 1024;
+    std::array<int, kLabelBuckets> labelHead_{};
+    std::array<int, kLabelBuckets> labelTail_{};
+    void clearLabels();
+    // Symbols known so far, by their first four characters (a name is defined only once in a
+    // program, so one index serves the lookup in the current function and functions 1, 2, ...).
+    class SymbolIndex {
+    public:
+        void clear();
+        /// kNoCell when the key is unknown.
+        CellHandle find(std::uint64_t key) const;
+        void insert(std::uint64_t key, CellHandle cell);
+
+    private:
+        struct Slot {
+            std::uint64_t key = 0;  // 0: empty (a key holds the name's length, never 0)
+            CellHandle cell = kNoCell;
+        };
+        std::size_t slotOf(std::uint64_t key) const;
+        std::vector<Slot> slots_;
+        std::size_t used_ = 0;
+    };
+    SymbolIndex symbols_;
 };
 
 } // namespace zeptor
