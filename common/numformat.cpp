@@ -1,6 +1,10 @@
 #include "common/numformat.h"
 
+#include "common/real48.h"
+
+#include <charconv>
 #include <clocale>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -446,6 +450,153 @@ bool parseInteger(const QString& text, long long& out)
     if (ok && neg)
         out = -out;
     return ok;
+}
+
+namespace {
+
+// The syntax of a real number: optional blanks, sign, digits with one optional point (at least
+// one digit), optional exponent ("E" or "e", sign, digits), optional blanks. On success `body`
+// is the number without blanks and sign.
+bool realSyntax(std::string_view text, std::string_view& body, bool& neg, bool& negExp)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || (text[b] >= '\t' && text[b] <= '\r')))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || (text[e - 1] >= '\t' && text[e - 1] <= '\r')))
+        --e;
+    const std::string_view t = text.substr(b, e - b);
+    if (t.empty())
+        return false;
+    std::size_t i = 0;
+    const std::size_t n = t.size();
+    neg = false;
+    negExp = false;
+    if (t[i] == '+' || t[i] == '-')
+        neg = t[i++] == '-';
+    const std::size_t mantStart = i;
+    auto digit = [&](std::size_t k) { return k < n && t[k] >= '0' && t[k] <= '9'; };
+    int mant = 0;
+    while (digit(i)) {
+        ++i;
+        ++mant;
+    }
+    if (i < n && t[i] == '.') {
+        ++i;
+        while (digit(i)) {
+            ++i;
+            ++mant;
+        }
+    }
+    if (mant == 0)
+        return false;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-'))
+            negExp = t[i++] == '-';
+        int ed = 0;
+        while (digit(i)) {
+            ++i;
+            ++ed;
+        }
+        if (ed == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    body = t.substr(mantStart);
+    return true;
+}
+
+} // namespace
+
+bool parseReal48(std::string_view text, double& value)
+{
+    std::string_view body;
+    bool neg, negExp;
+    if (!realSyntax(text, body, neg, negExp))
+        return false;
+    // The decimal value is rounded to extended precision and then to the 48-bit real. Rounding
+    // to double first gives the same 48-bit real unless the double lies exactly half-way between
+    // two 48-bit reals; only then the slower extended conversion decides.
+    double d = 0.0;
+    bool haveDouble = false;
+    {
+        // Short numbers: an integer mantissa below 2^53 and a power of ten up to 22 are exact
+        // doubles, so one multiplication or division rounds correctly.
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        std::uint64_t mant = 0;
+        int digits = 0, frac = 0, exp10 = 0;
+        bool inFrac = false, ok = true;
+        std::size_t i = 0;
+        for (; i < body.size(); ++i) {
+            const char c = body[i];
+            if (c == '.') {
+                inFrac = true;
+            } else if (c >= '0' && c <= '9') {
+                if (mant == 0 && c == '0') {
+                    if (inFrac)
+                        ++frac;
+                    continue;
+                }
+                if (++digits > 15) {
+                    ok = false;
+                    break;
+                }
+                mant = mant * 10 + static_cast<std::uint64_t>(c - '0');
+                if (inFrac)
+                    ++frac;
+            } else {
+                break;  // the exponent
+            }
+        }
+        if (ok && i < body.size()) {
+            int e = 0;
+            std::size_t k = i + 1;
+            const bool en = body[k] == '-';
+            if (body[k] == '+' || body[k] == '-')
+                ++k;
+            for (; k < body.size() && ok; ++k) {
+                e = e * 10 + (body[k] - '0');
+                if (e > 400)
+                    ok = false;
+            }
+            exp10 = en ? -e : e;
+        }
+        const int p = exp10 - frac;
+        if (ok && p >= -22 && p <= 22) {
+            d = p < 0 ? static_cast<double>(mant) / kPow10[-p] : static_cast<double>(mant) * kPow10[p];
+            haveDouble = true;
+        }
+    }
+    if (!haveDouble) {
+        const auto r = std::from_chars(body.data(), body.data() + body.size(), d, std::chars_format::general);
+        haveDouble = r.ec == std::errc() && r.ptr == body.data() + body.size();
+    }
+    if (haveDouble && std::isfinite(d)) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, 8);
+        const bool tie = ((bits >> 52) & 0x7FF) != 0 && (bits & 0x1FFF) == 0x1000;
+        if (!tie) {
+            Real48Bytes b;
+            if (!tryEncodeReal48(neg ? -d : d, b))
+                return false;
+            value = decodeReal48(b);
+            return true;
+        }
+    }
+    long double v;
+    if (!parseReal(text, v) || std::fabs(v) > static_cast<long double>(kReal48Max))
+        return false;
+    Real48Bytes b;
+    try {
+        b = encodeReal48(v);
+    } catch (const Real48Error&) {
+        return false;
+    }
+    value = decodeReal48(b);
+    return true;
 }
 
 } // namespace ddc

@@ -40,6 +40,10 @@ bool parseReal(const QString& text, double& out);
 /// The same on Windows-1252 bytes (blanks and control characters around allowed); independent of
 /// the C locale, and fast for the short numbers of text tables.
 bool parseReal(std::string_view text, long double& out);
+/// A real number as the original read it into a 48-bit real: the decimal value rounded to
+/// extended precision, then to the 48-bit real. False when the text is no number or the value
+/// is beyond the 48-bit real's range; values below its smallest number become 0.
+bool parseReal48(std::string_view text, double& value);
 /// Parses a signed integer (blanks around allowed, "$" for hexadecimal); false when no integer.
 bool parseInteger(const QString& text, long long& out);
 

@@ -1,5 +1,7 @@
 #include "common/numformat.h"
 
+#include "common/real48.h"
+
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -144,4 +146,47 @@ TEST(NumFormat, TheUsersLocaleChangesNothing)
     EXPECT_EQ(general, "0.1");
     EXPECT_TRUE(parsed);
     EXPECT_EQ(v, 1.5L);
+}
+
+TEST(NumFormat, ParsingBytesGivesTheSameAndHandlesExtremes)
+{
+    long double v = -1;
+    EXPECT_TRUE(parseReal(std::string_view("-0.25"), v));
+    EXPECT_EQ(v, -0.25L);
+    EXPECT_TRUE(parseReal(std::string_view("1e-6000"), v));  // far below the smallest number
+    EXPECT_EQ(v, 0.0L);
+    EXPECT_FALSE(parseReal(std::string_view("1e6000"), v));  // beyond the largest number
+    EXPECT_FALSE(parseReal(std::string_view("1\xB5"), v));
+    EXPECT_FALSE(parseReal(QStringLiteral("1\u00b5"), v));
+    EXPECT_FALSE(parseReal(std::string_view(""), v));
+}
+
+TEST(NumFormat, RealsReadIntoThe48BitReal)
+{
+    // Against the extended-precision path for a spread of values, ties of the 48-bit real included.
+    const char* texts[] = {"0.1", "1.5", "-0.75", "2E-3", "31.999", "1e30", "1.7e38", "3e-39", "0",
+                           "0.30000000000000004", "1099511627776.5", "1.00000000000090949470177292823791503906250",
+                           "1.0000000000009094947017729282379150390625", "1.000000000000909494701772928237915039062501"};
+    for (const char* t : texts) {
+        double v = -1;
+        long double lv;
+        ASSERT_TRUE(parseReal(std::string_view(t), lv)) << t;
+        ASSERT_TRUE(parseReal48(t, v)) << t;
+        EXPECT_EQ(v, roundToReal48(lv)) << t;
+    }
+    double v;
+    // 1 + 2^-40 lies half-way between two 48-bit reals: ties go to the even neighbour, 1.0.
+    ASSERT_TRUE(parseReal48("1.0000000000009094947017729282379150390625", v));
+    EXPECT_EQ(v, 1.0);
+    // A hair above the tie is the tie in extended precision already, as in the original.
+    ASSERT_TRUE(parseReal48("1.000000000000909494701772928237915039062501", v));
+    EXPECT_EQ(v, 1.0);
+    ASSERT_TRUE(parseReal48("1.00000000000091", v));
+    EXPECT_EQ(v, 1.0 + 0x1p-39);
+    ASSERT_TRUE(parseReal48("1.000000000000909", v));
+    EXPECT_EQ(v, 1.0);
+    EXPECT_FALSE(parseReal48("2e38", v));
+    EXPECT_FALSE(parseReal48("x", v));
+    ASSERT_TRUE(parseReal48("1e-50", v));
+    EXPECT_EQ(v, 0.0);
 }
