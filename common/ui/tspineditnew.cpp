@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTimer>
 
 #include <limits>
@@ -17,6 +18,9 @@ const QString TSpinEditNew::kAboveMaximumText =
 
 TSpinEditNew::TSpinEditNew(QWidget* parent) : QSpinBox(parent)
 {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    setLocale(c);
     setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
 }

@@ -2,23 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace qvxview {
-
-namespace {
-
-// a / b rounded to nearest, halves upward; b > 0.
-long long roundDiv(__int128 a, long long b)
-{
-    const __int128 twice = 2 * a + b;
-    const __int128 d = 2 * static_cast<__int128>(b);
-    __int128 q = twice / d;
-    if (twice % d != 0 && twice < 0)
-        --q;
-    return static_cast<long long>(q);
-}
-
-} // namespace
 
 GraphCanvas::GraphCanvas(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
@@ -47,35 +33,53 @@ void GraphCanvas::line(long long x0, long long y0, long long x1, long long y1, s
     const long long ady = std::llabs(dy);
     if (adx == 0 && ady == 0)
         return;
-    auto put = [&](long long x, long long y) {
-        if (x >= 0 && y >= 0 && x < width_ && y < height_)
-            pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = rgb;
-    };
-    if (adx >= ady) {
-        // One pixel per column, the end column left out; only the columns inside the picture.
-        const long long sx = dx > 0 ? 1 : -1;
-        long long iFirst = 0, iLast = adx - 1;
-        if (sx > 0) {
-            iFirst = std::max(iFirst, -x0);
-            iLast = std::min(iLast, static_cast<long long>(width_) - 1 - x0);
-        } else {
-            iFirst = std::max(iFirst, x0 - (static_cast<long long>(width_) - 1));
-            iLast = std::min(iLast, x0);
-        }
-        for (long long i = iFirst; i <= iLast; ++i)
-            put(x0 + i * sx, y0 + roundDiv(static_cast<__int128>(i) * dy, adx));
+    // One pixel per step along the major axis, the end pixel left out; the minor coordinate of
+    // step i is round(i x minor / major), halves upward, kept incrementally. Only the steps whose
+    // major coordinate lies inside the picture are taken.
+    const bool flat = adx >= ady;
+    const long long major = flat ? adx : ady;
+    const long long minor = flat ? dy : dx;
+    const long long m0 = flat ? x0 : y0;
+    const long long n0 = flat ? y0 : x0;
+    const long long sm = (flat ? dx : dy) > 0 ? 1 : -1;
+    const long long limit = flat ? width_ : height_;
+    const long long otherLimit = flat ? height_ : width_;
+    long long iFirst = 0, iLast = major - 1;
+    if (sm > 0) {
+        iFirst = std::max(iFirst, -m0);
+        iLast = std::min(iLast, limit - 1 - m0);
     } else {
-        const long long sy = dy > 0 ? 1 : -1;
-        long long iFirst = 0, iLast = ady - 1;
-        if (sy > 0) {
-            iFirst = std::max(iFirst, -y0);
-            iLast = std::min(iLast, static_cast<long long>(height_) - 1 - y0);
-        } else {
-            iFirst = std::max(iFirst, y0 - (static_cast<long long>(height_) - 1));
-            iLast = std::min(iLast, y0);
+        iFirst = std::max(iFirst, m0 - (limit - 1));
+        iLast = std::min(iLast, m0);
+    }
+    if (iFirst > iLast)
+        return;
+    const long long den = 2 * major;
+    const long long step = 2 * minor; // |step| <= den
+    const __int128 num = 2 * static_cast<__int128>(iFirst) * minor + major;
+    long long q = static_cast<long long>(num / den);
+    long long r = static_cast<long long>(num % den);
+    if (r < 0) {
+        r += den;
+        --q;
+    }
+    const std::size_t stride = static_cast<std::size_t>(width_);
+    for (long long i = iFirst; i <= iLast; ++i) {
+        const long long m = m0 + i * sm;
+        const long long n = n0 + q;
+        if (n >= 0 && n < otherLimit) {
+            const std::size_t x = static_cast<std::size_t>(flat ? m : n);
+            const std::size_t y = static_cast<std::size_t>(flat ? n : m);
+            pixels_[y * stride + x] = rgb;
         }
-        for (long long i = iFirst; i <= iLast; ++i)
-            put(x0 + roundDiv(static_cast<__int128>(i) * dx, ady), y0 + i * sy);
+        r += step;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        } else if (r < 0) {
+            r += den;
+            --q;
+        }
     }
 }
 
@@ -100,9 +104,21 @@ void GraphCanvas::fillRect(int left, int top, int right, int bottom, TColor c)
     if (l >= r || t >= b)
         return;
     const std::uint32_t rgb = rgbOf(c);
-    for (int y = t; y < b; ++y) {
-        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-        std::fill(row + l, row + r, rgb);
+    const std::size_t stride = static_cast<std::size_t>(width_);
+    std::uint32_t* first = pixels_.data() + static_cast<std::size_t>(t) * stride + static_cast<std::size_t>(l);
+    const std::size_t count = static_cast<std::size_t>(r - l);
+    // Full rows are one block; a colour of four equal bytes (white) fills bytewise.
+    const bool whole = l == 0 && r == width_;
+    const std::size_t rows = whole ? 1 : static_cast<std::size_t>(b - t);
+    const std::size_t len = whole ? count * static_cast<std::size_t>(b - t) : count;
+    const std::uint8_t byte = static_cast<std::uint8_t>(rgb);
+    const bool bytewise = rgb == byte * 0x01010101u;
+    for (std::size_t y = 0; y < rows; ++y) {
+        std::uint32_t* row = first + y * stride;
+        if (bytewise)
+            std::memset(row, byte, len * sizeof(std::uint32_t));
+        else
+            std::fill_n(row, len, rgb);
     }
 }
 

@@ -18,20 +18,54 @@ QImage imageOf(const GraphCanvas& canvas)
                   static_cast<qsizetype>(canvas.width()) * 4, QImage::Format_RGB32);
 }
 
+const QImage& QtGraphTextPainter::rendered(const GraphCanvas::TextItem& item)
+{
+    const QString key = QString::number(item.colour) + QLatin1Char(item.opaque ? 'o' : 't') +
+                        QString::number(item.background) + QLatin1Char('|') + item.text;
+    auto it = cache_.find(key);
+    if (it != cache_.end())
+        return *it;
+    if (cache_.size() > 1024)
+        cache_.clear();
+    const QFontMetrics fm(font_);
+    QImage img(std::max(1, fm.horizontalAdvance(item.text)), std::max(1, fm.height()),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(item.opaque ? QColor::fromRgb(rgbOf(item.background)) : QColor(Qt::transparent));
+    QPainter p(&img);
+    p.setFont(font_);
+    p.setPen(QColor::fromRgb(rgbOf(item.colour)));
+    p.drawText(QPoint(0, fm.ascent()), item.text);
+    p.end();
+    return *cache_.insert(key, img);
+}
+
 void QtGraphTextPainter::drawText(GraphCanvas& canvas, const GraphCanvas::TextItem& item)
 {
     if (item.text.isEmpty())
         return;
-    QImage image(reinterpret_cast<uchar*>(canvas.bits()), canvas.width(), canvas.height(),
-                 static_cast<qsizetype>(canvas.width()) * 4, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setFont(font_);
-    const QFontMetrics fm(font_);
-    if (item.opaque)
-        p.fillRect(QRect(item.x, item.y, fm.horizontalAdvance(item.text), fm.height()),
-                   QColor::fromRgb(rgbOf(item.background)));
-    p.setPen(QColor::fromRgb(rgbOf(item.colour)));
-    p.drawText(QPoint(item.x, item.y + fm.ascent()), item.text);
+    const QImage& img = rendered(item);
+    // Copied (opaque) or laid over (transparent) pixel by pixel, clipped to the picture.
+    for (int y = 0; y < img.height(); ++y) {
+        const int cy = item.y + y;
+        if (cy < 0 || cy >= canvas.height())
+            continue;
+        const auto* src = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        std::uint32_t* dst = canvas.bits() + static_cast<std::size_t>(cy) * static_cast<std::size_t>(canvas.width());
+        for (int x = 0; x < img.width(); ++x) {
+            const int cx = item.x + x;
+            if (cx < 0 || cx >= canvas.width())
+                continue;
+            const QRgb s = src[x];
+            const int a = qAlpha(s);
+            if (a == 255) {
+                dst[cx] = s | 0xFF000000u;
+            } else if (a > 0) {
+                const QRgb d = dst[cx];
+                const int k = 255 - a;
+                dst[cx] = qRgb(qRed(s) + qRed(d) * k / 255, qGreen(s) + qGreen(d) * k / 255, qBlue(s) + qBlue(d) * k / 255);
+            }
+        }
+    }
 }
 
 GraphImage::GraphImage(int pictureWidth, int pictureHeight, QWidget* parent)
@@ -65,7 +99,8 @@ int GraphImage::widgetXOf(int column) const
 {
     if (canvas_.width() <= 0)
         return column;
-    return static_cast<int>(static_cast<long long>(column) * width() / canvas_.width());
+    // The middle of the picture column on the widget.
+    return static_cast<int>((2LL * column + 1) * width() / (2LL * canvas_.width()));
 }
 
 void GraphImage::paintEvent(QPaintEvent*)

@@ -7,6 +7,7 @@
 #include "qvxview/curves/graphcanvas.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QWidget>
 
@@ -14,7 +15,8 @@
 
 namespace qvxview::ui {
 
-/// Paints the canvas's texts with the picture's font.
+/// Paints the canvas's texts with the picture's font. Each text is rendered once and then copied
+/// (the labels of a redraw are mostly the ones of the last).
 class QtGraphTextPainter : public GraphCanvas::TextPainter {
 public:
     QtGraphTextPainter();
@@ -22,7 +24,10 @@ public:
     const QFont& font() const { return font_; }
 
 private:
+    const QImage& rendered(const GraphCanvas::TextItem& item);
+
     QFont font_;
+    QHash<QString, QImage> cache_;
 };
 
 /// The canvas's pixels as an image (no copy; valid while the canvas lives).
@@ -45,7 +50,7 @@ public:
     int cursorTop() const { return cursorTop_; }
     int cursorHeight() const { return cursorHeight_; }
 
-    /// Widget position -> picture pixel, and a picture column -> widget x.
+    /// Widget position -> picture pixel, and a picture column -> widget x (its middle).
     QPoint toPicture(const QPoint& widgetPos) const;
     int widgetXOf(int pictureColumn) const;
 

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 
 Q_LOGGING_CATEGORY(lcQvxviewInstance, "qvxview.instance")
+Q_LOGGING_CATEGORY(lcQvxviewLoad, "qvxview.load")
 
 namespace qvxview::ui {
 
@@ -351,6 +352,8 @@ void TMainForm::openCurveWindow(const QString& caption, int xCurve, int yCurve)
     store_.CurrentSlot = static_cast<std::uint8_t>(slotNo);
     graf->drawAfterLoad(xCurve, yCurve);
     updateMenuBar();
+    qCInfo(lcQvxviewLoad).noquote() << "curve window of slot" << slotNo << "with" << store_.slot(slotNo).SampleCount
+                                    << "samples:" << caption;
 }
 
 void TMainForm::pictureLoaded()
