@@ -7,6 +7,9 @@
 #include "common/qvxviewcommandline.h"
 #include "common/sharedinikeys.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <limits>
 
 namespace qvxview {
@@ -126,6 +129,11 @@ QString argumentText(const QByteArray& raw)
 void readCommandLine(const QStringList& args, EvaluationSettings& s)
 {
     s.CommandLineFile = args.value(0);
+    // A relative path is taken from the directory the program was started in, so that the
+    // data directory derived from it stays valid.
+    if (!s.CommandLineFile.isEmpty() && !isNoPicturePlaceholder(s.CommandLineFile) &&
+        QFileInfo(s.CommandLineFile).isRelative())
+        s.CommandLineFile = QDir::current().absoluteFilePath(s.CommandLineFile);
     s.SelectionSwitch = args.value(1);
 }
 

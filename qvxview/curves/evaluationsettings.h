@@ -99,7 +99,8 @@ void readEvaluationSettings(const ddc::IniFile& ini, EvaluationSettings& s, Mode
 void writeEvaluationSettings(ddc::IniFile& ini, const EvaluationSettings& s, const ModelSettings& m);
 
 /// Command line: file (or the placeholder of three section signs), switch, and a third argument
-/// that is accepted and ignored.
+/// that is accepted and ignored. The file keeps its case and length; a relative path is taken
+/// from the current directory.
 void readCommandLine(const QStringList& args, EvaluationSettings& s);
 /// The placeholder by which Zeptor passes no picture (three section signs).
 bool isNoPicturePlaceholder(const QString& arg);

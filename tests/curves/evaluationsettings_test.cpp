@@ -5,6 +5,8 @@
 
 #include "tests/support/testutil.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace qvxview;
@@ -163,6 +165,10 @@ TEST(EvaluationSettings, CommandLine)
     readCommandLine({longPath, "mit", "drittes"}, t);
     EXPECT_EQ(t.CommandLineFile, longPath); // neither cut nor upper-cased
     EXPECT_EQ(t.SelectionSwitch, "mit");
+
+    EvaluationSettings relative;
+    readCommandLine({"Messung/PROBE.B1", "ohne"}, relative);
+    EXPECT_EQ(relative.CommandLineFile, QDir::currentPath() + "/Messung/PROBE.B1");
 
     EvaluationSettings none;
     readCommandLine({}, none);

@@ -352,6 +352,36 @@ TEST_F(GuiFixture, CursorKeysWrapAndReadout)
     EXPECT_EQ(help.requests.back().context, 0);
 }
 
+TEST_F(GuiFixture, TheWindowPictureForExport)
+{
+    start();
+    main->settings().BinarySelection = false;
+    writeVarSet(data.file("PROBE.Var"), 245, 160);
+    load(data.write("PROBE.B1", pictureText(1200, [](int) { return QByteArray("16 0 0"); })));
+    Tgraf* g = window(1);
+    ASSERT_NE(g, nullptr);
+    const QImage plain = g->RenderGraphBitmap();
+    EXPECT_EQ(plain.size(), QSize(kGraphPictureWidth, kGraphPictureHeight));
+    // A black frame round the picture, the curve names written in, the plot as drawn.
+    EXPECT_TRUE(dark(plain.pixel(0, 200)));
+    EXPECT_TRUE(dark(plain.pixel(kGraphPictureWidth - 1, 200)));
+    EXPECT_TRUE(dark(plain.pixel(300, kGraphPictureHeight - 1)));
+    EXPECT_EQ(plain.pixel(300, 145), qRgb(255, 0, 0));
+    int red = 0;
+    for (int y = 5; y < 21; ++y)
+        for (int x = 30; x < 70; ++x)
+            red += qRed(plain.pixel(x, y)) > 200 && qGreen(plain.pixel(x, y)) < 100;
+    EXPECT_GT(red, 5); // "A" of curve 1 in its default colour
+    // In the readout mode the status band and the cursor line come with it.
+    g->runHandler("GetWert1");
+    QTest::mouseClick(g->Image1(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 300));
+    const QImage readout = g->RenderGraphBitmap();
+    EXPECT_EQ(readout.height(), kGraphPictureHeight + 30);
+    EXPECT_TRUE(dark(readout.pixel(200, 300)));
+    EXPECT_FALSE(dark(readout.pixel(201, 300)));
+    EXPECT_GT(darkPixels(readout, QRect(510, kGraphPictureHeight + 6, 140, 16)), 20); // "X-Wert: ..."
+}
+
 TEST_F(GuiFixture, EnterStretchesAroundTheCursorAndBack)
 {
     start();

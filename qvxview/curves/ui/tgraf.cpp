@@ -763,13 +763,6 @@ bool Tgraf::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
-void Tgraf::changeEvent(QEvent* e)
-{
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
-    QWidget::changeEvent(e);
-}
-
 // --- Display commands -----------------------------------------------------------------------------------
 
 void Tgraf::Fett1Click()

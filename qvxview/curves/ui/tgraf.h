@@ -92,6 +92,8 @@ public:
     void Ende1Click();
     void NchstesBild1Click();
 
+    /// The window became the active child: a display option whose item says it is off is off.
+    void FormActivate();
     /// Runs the handler of an item as its menu would.
     void runHandler(const QString& name);
 
@@ -101,7 +103,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
 private:
     void buildMenus();
@@ -118,7 +119,6 @@ private:
     void toolsMenuOpened();
     void kurvenMenuOpened();
     void dateiMenuOpened();
-    void FormActivate();
     bool readoutMode() const;
     template <class F>
     void drawing(F&& f);

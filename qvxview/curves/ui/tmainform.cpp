@@ -22,8 +22,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 
-Q_LOGGING_CATEGORY(lcQvxviewInstance, "qvxview.instance")
-Q_LOGGING_CATEGORY(lcQvxviewLoad, "qvxview.load")
+Q_LOGGING_CATEGORY(lcQvxviewInstance, "qvxview.instance", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcQvxviewLoad, "qvxview.load", QtWarningMsg)
 
 namespace qvxview::ui {
 
@@ -44,7 +44,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), loader_(store_, set
     mdi_->viewport()->installEventFilter(this);
     setCentralWidget(mdi_);
     buildMenus();
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { updateMenuBar(); });
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (auto* g = w ? qobject_cast<Tgraf*>(w->widget()) : nullptr)
+            g->FormActivate();
+        updateMenuBar();
+    });
 }
 
 TMainForm::~TMainForm()
