@@ -21,23 +21,10 @@ namespace {
 
 QProcessEnvironment environmentFor(const QString& runtime)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_LOGGING_RULES", "qvxview.instance.info=true\nqvxview.load.info=true");
-    return env;
+    return ddc::test::programEnvironment(runtime, "qvxview.instance.info=true\nqvxview.load.info=true");
 }
 
-bool waitFor(const std::function<bool()>& cond, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        if (cond())
-            return true;
-        QThread::msleep(25);
-    }
-    return cond();
-}
+using ddc::test::waitFor;
 
 struct Program {
     TempDir root;

@@ -4,6 +4,7 @@
 #include "common/numformat.h"
 #include "qvxview/curves/curvestore.h"
 #include "qvxview/curves/graphmode.h"
+#include "qvxview/curves/ui/dialogbuttons.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -37,21 +38,14 @@ Tabtastdlg::Tabtastdlg(const CurveStore& store, QWidget* parent) : QDialog(paren
     label1_ = new QLabel(QStringLiteral("Bitte Abtastzeit eingeben :"), this);
     edit1_ = new QLineEdit(this);
     edit1_->setObjectName(QStringLiteral("Edit1"));
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("OKBtn"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("CancelBtn"));
-    help_ = new QPushButton(QStringLiteral("Help"), this);
-    help_->setObjectName(QStringLiteral("HelpBtn"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(help_);
+    const DialogButtons buttons = makeDialogButtons(this);
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    help_ = buttons.help;
     auto* all = new QVBoxLayout(this);
     all->addWidget(label1_);
     all->addWidget(edit1_);
-    all->addLayout(buttons);
+    all->addLayout(buttons.row);
     connect(ok_, &QPushButton::clicked, this, &Tabtastdlg::OKBtnClick);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(help_, &QPushButton::clicked, this, [this] { ddc::helpContext(helpContext_); });

@@ -6,6 +6,7 @@
 #include "qvxview/curves/curvestore.h"
 #include "qvxview/curves/displayoptions.h"
 #include "qvxview/curves/evaluationsettings.h"
+#include "qvxview/curves/ui/dialogbuttons.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -80,24 +81,16 @@ Tdlgoptionen::Tdlgoptionen(EvaluationSettings& settings, QWidget* parent) : QDia
     right->addWidget(language_);
     right->addStretch(1);
 
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("OKBtn"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("CancelBtn"));
-    help_ = new QPushButton(QStringLiteral("Help"), this);
-    help_->setObjectName(QStringLiteral("HelpBtn"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(help_);
+    const DialogButtons buttons = makeDialogButtons(this);
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    help_ = buttons.help;
     auto* halves = new QHBoxLayout;
     halves->addWidget(values, 1);
     halves->addWidget(general, 1);
     auto* all = new QVBoxLayout(this);
     all->addLayout(halves);
-    all->addLayout(buttons);
+    all->addLayout(buttons.row);
 
     // The controls show the current values.
     columns_->setCurrentText(QString::number(d.ValueColumnCount));

@@ -1,6 +1,5 @@
 #include "qvxview/curves/ui/tgraf.h"
 
-#include "common/captions.h"
 #include "common/dialogs.h"
 #include "common/help.h"
 #include "qvxview/curves/checked.h"
@@ -71,7 +70,8 @@ private:
 
 } // namespace
 
-Tgraf::Tgraf(TMainForm& main, int slot) : QWidget(nullptr), main_(main), tag_(slot)
+Tgraf::Tgraf(TMainForm& main, int slot)
+    : QWidget(nullptr), main_(main), tag_(slot), menu_([this](const QString& name) { runHandler(name); })
 {
     setObjectName(QStringLiteral("graf"));
     setWindowTitle(QStringLiteral("noname"));
@@ -198,21 +198,12 @@ void Tgraf::drawing(F&& f)
 
 QAction* Tgraf::addItem(QMenu* menu, const QString& name, const QString& caption, const QString& handler)
 {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    items_.insert(name, a);
-    handlerOf_.insert(a, handler);
-    connect(a, &QAction::triggered, this, [this, name] { runHandler(name); });
-    return a;
+    return menu_.add(menu, name, caption, handler);
 }
 
 QAction* Tgraf::addTopItem(const QString& name, const QString& caption, const QString& handler)
 {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    items_.insert(name, a);
-    handlerOf_.insert(a, handler);
-    connect(a, &QAction::triggered, this, [this, name] { runHandler(name); });
+    QAction* a = menu_.addTop(this, name, caption, handler);
     menuBar_ << a;
     return a;
 }
@@ -220,10 +211,7 @@ QAction* Tgraf::addTopItem(const QString& name, const QString& caption, const QS
 void Tgraf::buildMenus()
 {
     auto menu = [this](const QString& name, const QString& caption) {
-        auto* m = new QMenu(caption, this);
-        m->setObjectName(name);
-        m->menuAction()->setObjectName(name);
-        items_.insert(name, m->menuAction());
+        QMenu* m = menu_.addMenu(this, name, caption);
         menuBar_ << m->menuAction();
         return m;
     };
@@ -302,7 +290,7 @@ void Tgraf::buildMenus()
 
 QAction* Tgraf::item(const QString& name) const
 {
-    return items_.value(name);
+    return menu_.item(name);
 }
 
 QList<QAction*> Tgraf::menuBarActions() const
@@ -310,18 +298,12 @@ QList<QAction*> Tgraf::menuBarActions() const
     return menuBar_;
 }
 
-void Tgraf::notAvailable(const QString& name)
-{
-    const QAction* a = item(name);
-    ddc::showMessage(ddc::notAvailableText(a ? a->text() : name), ddc::MsgIcon::Information);
-}
-
 void Tgraf::runHandler(const QString& name)
 {
     QAction* a = item(name);
     if (!a || !a->isEnabled())
         return;
-    const QString handler = handlerOf_.value(a);
+    const QString handler = menu_.handler(name);
     takeSlot();
     if (handler == QLatin1String("GetWert1Click"))
         GetWert1Click();
@@ -338,7 +320,7 @@ void Tgraf::runHandler(const QString& name)
     else if (handler == QLatin1String("NchstesBild1Click"))
         NchstesBild1Click();
     else if (!handler.isEmpty())
-        notAvailable(name);
+        menu_.notAvailable(name);
 }
 
 void Tgraf::modeEntry()
@@ -475,7 +457,7 @@ void Tgraf::drawAfterLoad(int xCurve, int yCurve)
         RefreshCurveNameLabels();
     });
     main_.store().PictureLoaded = false;
-    notAvailable(QStringLiteral("XAchsenormieren1"));
+    menu_.notAvailable(QStringLiteral("XAchsenormieren1"));
 }
 
 QImage Tgraf::RenderGraphBitmap() const

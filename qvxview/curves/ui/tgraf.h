@@ -8,8 +8,8 @@
 
 #include "qvxview/curves/curvestore.h"
 #include "qvxview/curves/graphcanvas.h"
+#include "qvxview/curves/ui/menuitems.h"
 
-#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QWidget>
@@ -108,7 +108,6 @@ private:
     void buildMenus();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QString& handler);
     QAction* addTopItem(const QString& name, const QString& caption, const QString& handler);
-    void notAvailable(const QString& name);
     void takeSlot();
     void layoutParts();
     void imagePressed(Qt::MouseButton button, QPoint pos);
@@ -132,8 +131,7 @@ private:
     QLabel* label9_ = nullptr;
     QLabel* label10_ = nullptr;
     QLabel* label11_ = nullptr;
-    QHash<QString, QAction*> items_;
-    QHash<QAction*, QString> handlerOf_;
+    MenuItems menu_;
     QList<QAction*> menuBar_;
     QMenu* popup_ = nullptr;
     bool dragging_ = false;

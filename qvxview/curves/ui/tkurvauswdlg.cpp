@@ -3,6 +3,7 @@
 #include "common/dialogs.h"
 #include "common/help.h"
 #include "qvxview/curves/curveselection.h"
+#include "qvxview/curves/ui/dialogbuttons.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -99,12 +100,10 @@ Tkurvauswdlg::Tkurvauswdlg(CurveSelection& selection, QWidget* parent) : QDialog
     doNotShow_ = new QCheckBox(QStringLiteral("Dieses Fenster nicht mehr anzeigen"), this);
     connect(doNotShow_, &QCheckBox::toggled, this, [this](bool on) { selection_.setDoNotShowAgain(on); });
 
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("OKBtn"));
-    ok_->setDefault(true);
+    const DialogButtons buttons = makeDialogButtons(this, false);
+    ok_ = buttons.ok;
+    help_ = buttons.help;
     connect(ok_, &QPushButton::clicked, this, &Tkurvauswdlg::OKBtnClick);
-    help_ = new QPushButton(QStringLiteral("Help"), this);
-    help_->setObjectName(QStringLiteral("HelpBtn"));
     connect(help_, &QPushButton::clicked, this, [this] { ddc::helpContext(selection_.helpContext()); });
 
     auto* groups = new QHBoxLayout;
@@ -115,14 +114,10 @@ Tkurvauswdlg::Tkurvauswdlg(CurveSelection& selection, QWidget* parent) : QDialog
     options->addWidget(time_);
     options->addWidget(everySecond_);
     options->addWidget(doNotShow_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(help_);
     auto* all = new QVBoxLayout(this);
     all->addLayout(groups);
     all->addLayout(options);
-    all->addLayout(buttons);
+    all->addLayout(buttons.row);
 
     sync();
 }

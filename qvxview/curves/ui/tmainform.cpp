@@ -33,7 +33,8 @@ const QString kScatterArchiveFilter = QStringLiteral("Streukurven-Dateien (*.c*)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), loader_(store_, settings_, *this)
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), loader_(store_, settings_, *this), menu_([this](const QString& name) { runHandler(name); })
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kMainWindowCaption);
@@ -63,12 +64,7 @@ TMainForm::~TMainForm()
 
 QAction* TMainForm::addItem(QMenu* menu, const QString& name, const QString& caption, const QString& handler)
 {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    items_.insert(name, a);
-    handlerOf_.insert(a, handler);
-    connect(a, &QAction::triggered, this, [this, name] { runHandler(name); });
-    return a;
+    return menu_.add(menu, name, caption, handler);
 }
 
 void TMainForm::buildMenus()
@@ -88,9 +84,7 @@ void TMainForm::buildMenus()
         {QStringLiteral("Info1Click"), [this] { Info1Click(); }},
     };
 
-    auto* datei = new QMenu(QStringLiteral("&Datei"), this);
-    datei->menuAction()->setObjectName(QStringLiteral("Datei1"));
-    items_.insert(QStringLiteral("Datei1"), datei->menuAction());
+    QMenu* datei = menu_.addMenu(this, QStringLiteral("Datei1"), QStringLiteral("&Datei"));
     addItem(datei, QStringLiteral("Bildladen1"), QStringLiteral("Bild laden"), QStringLiteral("Bildladenclick"))
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     addItem(datei, QStringLiteral("Streukurvelesen1"), QStringLiteral("Streukurve lesen"), QStringLiteral("Streukurve_lesenClick"))
@@ -106,24 +100,16 @@ void TMainForm::buildMenus()
     addItem(datei, QStringLiteral("Ende1"), QStringLiteral("Ende"), QStringLiteral("Ende1Click"))
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
 
-    fenster_ = new QMenu(QStringLiteral("&Fenster"), this);
-    fenster_->menuAction()->setObjectName(QStringLiteral("Fenster1"));
-    items_.insert(QStringLiteral("Fenster1"), fenster_->menuAction());
+    fenster_ = menu_.addMenu(this, QStringLiteral("Fenster1"), QStringLiteral("&Fenster"));
     addItem(fenster_, QStringLiteral("Nebeneinander1"), QStringLiteral("Nebeneinander"), QStringLiteral("Nebeneinander1Click"));
     addItem(fenster_, QStringLiteral("berlappend1"), QStringLiteral("Überlappend"), QStringLiteral("berlappend1Click"));
     addItem(fenster_, QStringLiteral("Symboleanordnen1"), QStringLiteral("Symbole anordnen"), QStringLiteral("Symboleanordnen1Click"));
     setArrangeItemsEnabled(false);
     connect(fenster_, &QMenu::aboutToShow, this, &TMainForm::fillWindowMenu);
 
-    auto* optionen = new QAction(QStringLiteral("&Optionen"), this);
-    optionen->setObjectName(QStringLiteral("Optionen1"));
-    items_.insert(QStringLiteral("Optionen1"), optionen);
-    handlerOf_.insert(optionen, QStringLiteral("Optionen1Click"));
-    connect(optionen, &QAction::triggered, this, [this] { runHandler(QStringLiteral("Optionen1")); });
+    QAction* optionen = menu_.addTop(this, QStringLiteral("Optionen1"), QStringLiteral("&Optionen"), QStringLiteral("Optionen1Click"));
 
-    auto* hilfe = new QMenu(QStringLiteral("Hilfe"), this);
-    hilfe->menuAction()->setObjectName(QStringLiteral("Hilfe1"));
-    items_.insert(QStringLiteral("Hilfe1"), hilfe->menuAction());
+    QMenu* hilfe = menu_.addMenu(this, QStringLiteral("Hilfe1"), QStringLiteral("Hilfe"));
     addItem(hilfe, QStringLiteral("Inhalt1"), QStringLiteral("Inhalt"), QStringLiteral("Inhalt1Click"));
     addItem(hilfe, QStringLiteral("Suche1"), QStringLiteral("Suche über Schlüsselwort"), QStringLiteral("Suche1Click"));
     addItem(hilfe, QStringLiteral("Info1"), QStringLiteral("Info"), QStringLiteral("Info1Click"));
@@ -134,7 +120,7 @@ void TMainForm::buildMenus()
 
 QAction* TMainForm::item(const QString& name) const
 {
-    return items_.value(name);
+    return menu_.item(name);
 }
 
 QList<QAction*> TMainForm::menuBarActions() const
@@ -147,15 +133,9 @@ void TMainForm::runHandler(const QString& name)
     QAction* a = item(name);
     if (!a || !a->isEnabled())
         return;
-    const auto h = handlers_.find(handlerOf_.value(a));
+    const auto h = handlers_.find(menu_.handler(name));
     if (h != handlers_.end())
         h.value()();
-}
-
-void TMainForm::notAvailable(const QString& name)
-{
-    const QAction* a = item(name);
-    ddc::showMessage(ddc::notAvailableText(a ? a->text() : name), ddc::MsgIcon::Information);
 }
 
 void TMainForm::updateMenuBar()
@@ -390,7 +370,7 @@ void TMainForm::Streukurve_lesenClick()
     settings_.SelectionSwitch = kSwitchNoSelection;
     store_.EverySecondValue = true;
     if (!scatterWindow_) {
-        notAvailable(QStringLiteral("Streukurvelesen1"));
+        menu_.notAvailable(QStringLiteral("Streukurvelesen1"));
     } else {
         ddc::FileRequest r;
         r.dir = dialogStartDirectory(settings_.DataDirectory);
@@ -414,7 +394,7 @@ void TMainForm::Streukurve_lesenClick()
 void TMainForm::ProtokolllesenstrgP1Click()
 {
     if (!protocolWindow_) {
-        notAvailable(QStringLiteral("ProtokolllesenstrgP1"));
+        menu_.notAvailable(QStringLiteral("ProtokolllesenstrgP1"));
         return;
     }
     protocolWindow_(settings_.LastProtocolPath);
@@ -422,7 +402,7 @@ void TMainForm::ProtokolllesenstrgP1Click()
 
 void TMainForm::Archivprotokolllesen1Click()
 {
-    notAvailable(QStringLiteral("Archivprotokolllesen1"));
+    menu_.notAvailable(QStringLiteral("Archivprotokolllesen1"));
 }
 
 void TMainForm::Ende1Click()

@@ -15,6 +15,7 @@
 #include "qvxview/curves/evaluationsettings.h"
 #include "qvxview/curves/graphmode.h"
 #include "qvxview/curves/pictureloading.h"
+#include "qvxview/curves/ui/menuitems.h"
 
 #include <QHash>
 #include <QList>
@@ -107,7 +108,6 @@ private:
 
     void buildMenus();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QString& handler);
-    void notAvailable(const QString& name);
     void applyEnglishCaptions();
     void fillWindowMenu();
     void setArrangeItemsEnabled(bool on);
@@ -123,8 +123,7 @@ private:
     FileWindow protocolWindow_;
 
     QMdiArea* mdi_ = nullptr;
-    QHash<QString, QAction*> items_;
-    QHash<QAction*, QString> handlerOf_;
+    MenuItems menu_;
     QHash<QString, std::function<void()>> handlers_;
     QList<QAction*> mainTop_;
     QMenu* fenster_ = nullptr;
