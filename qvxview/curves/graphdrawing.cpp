@@ -8,7 +8,6 @@ namespace qvxview {
 
 namespace {
 
-constexpr int kTopRow = 10;
 constexpr int kBottomRow = 410;
 constexpr int kLowestPointRow = 444;
 

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
+#include <vector>
 
 using namespace qvxview;
 
@@ -143,6 +146,48 @@ TEST(GraphDrawing, ValueAxisTicksOfTheFixedExamples)
     const auto far = valueAxisTicks(scaledSlot(245, 3));
     EXPECT_EQ(far[0].label, "1"); // round(0.6) = 1 on row 245 - 333 = -88
     EXPECT_FALSE(far[0].shown);
+}
+
+TEST(GraphDrawing, ValueAxisTickPixelsAndLabelsOfTheFixedExamples)
+{
+    const struct {
+        int abscissa, divisor;
+        std::vector<std::pair<int, const char*>> rowsAndLabels; // drawn ticks, top to bottom
+    } cases[] = {
+        {245, 160, {{45, "32"}, {145, "16"}, {245, "0"}, {345, "-16"}, {445, "-32"}}},
+        {245, 5, {{45, "1"}, {245, "0"}, {445, "-1"}}},
+        {45, 16000, {{45, "0"}, {145, ""}, {245, ""}, {345, ""}, {445, ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.abscissa << "/" << c.divisor);
+        GraphCanvas pic = picture();
+        DrawGraphFrame(pic, scaledSlot(c.abscissa, c.divisor));
+        std::vector<int> tickRows;
+        for (int y = 40; y < 450; ++y)
+            if (isBlack(pic, 38, y))
+                tickRows.push_back(y);
+        std::vector<int> expectedRows;
+        for (const auto& [row, label] : c.rowsAndLabels) {
+            expectedRows.push_back(row);
+            for (int x = 38; x <= 41; ++x)
+                EXPECT_TRUE(isBlack(pic, x, row)) << row << " " << x;
+            const QString text = QString::fromLatin1(label);
+            const int x = (4 - static_cast<int>(text.size())) * 8 + 1;
+            const auto at = textsAt(pic, x, row - 10);
+            ASSERT_FALSE(at.empty()) << row;
+            EXPECT_EQ(at.front(), text) << row;
+        }
+        EXPECT_EQ(tickRows, expectedRows);
+        // Only these labels are written left of the axis.
+        for (const auto& t : pic.texts()) {
+            if (t.x >= 40 || t.text.isEmpty())
+                continue;
+            EXPECT_NE(std::find_if(c.rowsAndLabels.begin(), c.rowsAndLabels.end(),
+                                   [&](const auto& rl) { return QString::fromLatin1(rl.second) == t.text; }),
+                      c.rowsAndLabels.end())
+                << t.text.toStdString();
+        }
+    }
 }
 
 TEST(GraphDrawing, ValueAxisPixelsAndLabelPlaces)
