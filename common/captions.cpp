@@ -43,4 +43,23 @@ QString CaptionFile::text(int line, const QString& german) const
     return lines_[line - 1];
 }
 
+QString plainCaption(const QString& caption)
+{
+    QString s;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+                s += QLatin1Char('&'), ++i;
+            continue;
+        }
+        s += caption[i];
+    }
+    return s;
+}
+
+QString notAvailableText(const QString& caption)
+{
+    return QStringLiteral("\"") + plainCaption(caption) + QStringLiteral("\" ist noch nicht verfügbar.");
+}
+
 } // namespace ddc

@@ -26,4 +26,9 @@ private:
     bool loaded_ = false;
 };
 
+/// The caption without its "&" accelerator marks ("&&" stands for one "&").
+QString plainCaption(const QString& caption);
+/// The message of a menu item whose work is not available yet.
+QString notAvailableText(const QString& caption);
+
 } // namespace ddc

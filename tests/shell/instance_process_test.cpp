@@ -18,23 +18,10 @@ namespace {
 
 QProcessEnvironment environmentFor(const QString& runtime)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_LOGGING_RULES", "zeptor.instance.info=true");
-    return env;
+    return ddc::test::programEnvironment(runtime, "zeptor.instance.info=true");
 }
 
-bool waitFor(const std::function<bool()>& cond, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        if (cond())
-            return true;
-        QThread::msleep(25);
-    }
-    return cond();
-}
+using ddc::test::waitFor;
 
 } // namespace
 

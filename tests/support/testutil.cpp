@@ -1,6 +1,8 @@
 #include "tests/support/testutil.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 #include <cctype>
 #include <cstdio>
@@ -75,6 +77,26 @@ QByteArray unhex(const char* text)
         if (std::isxdigit(static_cast<unsigned char>(*p)))
             clean += *p;
     return QByteArray::fromHex(clean);
+}
+
+bool waitFor(const std::function<bool()>& cond, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (cond())
+            return true;
+        QThread::msleep(25);
+    }
+    return cond();
+}
+
+QProcessEnvironment programEnvironment(const QString& runtime, const QString& loggingRules)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
+    return env;
 }
 
 } // namespace ddc::test

@@ -4,9 +4,11 @@
 #include "common/records.h"
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <string>
 
 namespace ddc::test {
@@ -33,6 +35,12 @@ std::string hex(const QByteArray& b);
 std::string hex(const Bytes& b);
 /// Bytes from "81 00 ff" (blanks ignored).
 QByteArray unhex(const char* text);
+
+/// Asks `cond` every 25 ms until it holds or `ms` have passed; its last answer.
+bool waitFor(const std::function<bool()>& cond, int ms);
+/// The environment of a program a test starts: the offscreen platform, its own runtime directory
+/// (where the single-instance keys live) and the given logging rules ("a.b.info=true", ...).
+QProcessEnvironment programEnvironment(const QString& runtime, const QString& loggingRules);
 
 } // namespace ddc::test
 

@@ -189,21 +189,12 @@ std::vector<CaptionChange> englishCaptionChanges(const ddc::CaptionFile& file)
 
 QString plainCaption(const QString& caption)
 {
-    QString s;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&')) {
-            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
-                s += QLatin1Char('&'), ++i;
-            continue;
-        }
-        s += caption[i];
-    }
-    return s;
+    return ddc::plainCaption(caption);
 }
 
 QString notAvailableText(const QString& caption)
 {
-    return QStringLiteral("\"") + plainCaption(caption) + QStringLiteral("\" ist noch nicht verfügbar.");
+    return ddc::notAvailableText(caption);
 }
 
 } // namespace zeptor

@@ -1,0 +1,64 @@
+#pragma once
+// The interaction modes of a curve window: the mode word kept per slot (GraphMode), the table of
+// mode names whose position selects a help topic, the range borders shared by all curve windows,
+// and the readout mode "getwerte" with its two-fold stretch around the cursor.
+
+#include "qvxview/curves/curvestore.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace qvxview {
+
+inline const QString kGraphModeReadout = QStringLiteral("getwerte");
+inline const QString kGraphModeZoom = QStringLiteral("zoom");
+inline const QString kGraphModeCut = QStringLiteral("cut");
+inline const QString kGraphModeExport = QStringLiteral("export");
+inline const QString kGraphModeCompress = QStringLiteral("compress");
+inline const QString kGraphModeXAxis = QStringLiteral("xachse");
+
+/// The mode names in the order whose position (1..20) selects help topics.
+inline const std::array<QString, 20> GraphModeNames = {
+    QStringLiteral("getwerte"), QStringLiteral("namenbearb"), QStringLiteral("loeschen"),
+    QStringLiteral("speichern"), QStringLiteral("duplizieren"), QStringLiteral("int"),
+    QStringLiteral("diff"), QStringLiteral("mw"), QStringLiteral("streu"),
+    QStringLiteral("korrel"), QStringLiteral("spec"), QStringLiteral("filtern"),
+    QStringLiteral("bin"), QStringLiteral("zoom"), QStringLiteral("cut"),
+    QStringLiteral("get_vorSp"), QStringLiteral("get_nachSp"), QStringLiteral("get_dyn"),
+    QStringLiteral("nix"), QStringLiteral("nix"),
+};
+
+/// The position of a mode in GraphModeNames; a mode not in the table counts as 20.
+int graphModePosition(const QString& mode);
+/// The help topic of F1 in a curve window in this mode.
+int curveWindowHelpContext(const QString& mode);
+
+/// State shared by all curve windows: the picked range borders (1-based samples, -1 = not
+/// picked) and the mode a dialog command puts back afterwards.
+struct GraphModeState {
+    std::int32_t LeftBorder = -1;
+    std::int32_t RightBorder = -1;
+    QString SavedMode = kGraphModeNone;
+};
+
+/// What EndGraphMode did to the slot.
+struct EndGraphModeResult {
+    bool undidStretch = false;   // the readout stretch was on: redraw full width
+    bool redrawBorder = false;   // a left border was picked in a mode that marks it: redraw
+};
+/// The slot's part of leaving a mode: CursorSample 1, the readout stretch undone, mode "nix",
+/// no readout curve, both borders -1.
+EndGraphModeResult endGraphModeOfSlot(PictureSlot& slot, GraphModeState& state);
+
+/// Enter in the readout mode: stretch two-fold around the cursor, or back to the normal view.
+struct ReadoutStretchResult {
+    bool refused = false;   // "Strecken nicht möglich."
+    bool stretched = false; // now in the stretched view (StepWidth 1)
+    int cursorLeft = 0;     // where the cursor line goes
+};
+ReadoutStretchResult toggleReadoutStretch(PictureSlot& slot, int cursorLeft);
+inline const QString kStretchRefusedText = QStringLiteral("Strecken nicht möglich.");
+
+} // namespace qvxview

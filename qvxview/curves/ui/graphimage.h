@@ -1,0 +1,77 @@
+#pragma once
+// The plot of a curve window: its fixed-size picture (GraphCanvas) shown in a widget, 1:1 at the
+// window's standard size and scaled when the window is resized; the drawing is never redone for
+// a new size. The cursor line is drawn over the picture, not into it. Mouse positions are
+// reported in picture pixels, whatever the scale.
+
+#include "qvxview/curves/graphcanvas.h"
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+namespace qvxview::ui {
+
+/// Paints the canvas's texts with the picture's font. Each text is rendered once and then copied
+/// (the labels of a redraw are mostly the ones of the last).
+class QtGraphTextPainter : public GraphCanvas::TextPainter {
+public:
+    QtGraphTextPainter();
+    void drawText(GraphCanvas& canvas, const GraphCanvas::TextItem& item) override;
+    const QFont& font() const { return font_; }
+
+private:
+    const QImage& rendered(const GraphCanvas::TextItem& item);
+
+    QFont font_;
+    QHash<QString, QImage> cache_;
+};
+
+/// The canvas's pixels as an image (no copy; valid while the canvas lives).
+QImage imageOf(const GraphCanvas& canvas);
+
+class GraphImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit GraphImage(int pictureWidth, int pictureHeight, QWidget* parent = nullptr);
+
+    GraphCanvas& canvas() { return canvas_; }
+    const GraphCanvas& canvas() const { return canvas_; }
+    /// A copy of the picture.
+    QImage picture() const { return imageOf(canvas_).copy(); }
+
+    /// The cursor line: picture column, top row and height; hidden when not visible.
+    void setCursorLine(bool visible, int column, int top, int height);
+    bool cursorVisible() const { return cursorVisible_; }
+    int cursorColumn() const { return cursorColumn_; }
+    int cursorTop() const { return cursorTop_; }
+    int cursorHeight() const { return cursorHeight_; }
+
+    /// Widget position -> picture pixel, and a picture column -> widget x (its middle).
+    QPoint toPicture(const QPoint& widgetPos) const;
+    int widgetXOf(int pictureColumn) const;
+
+    // Mouse events in picture pixels.
+    std::function<void(Qt::MouseButton, QPoint)> onPress;
+    std::function<void(Qt::MouseButtons, QPoint)> onMove;
+    std::function<void(Qt::MouseButton, QPoint)> onRelease;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    GraphCanvas canvas_;
+    QtGraphTextPainter painter_;
+    bool cursorVisible_ = false;
+    int cursorColumn_ = 40;
+    int cursorTop_ = 40;
+    int cursorHeight_ = 415;
+};
+
+} // namespace qvxview::ui

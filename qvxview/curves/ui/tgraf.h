@@ -1,0 +1,141 @@
+#pragma once
+// The curve window: one MDI child per picture slot (its Tag), showing the slot's curves in a
+// picture of fixed pixel geometry (qvxview/curves/graphdrawing.h) with the 16 curve-name labels
+// above the plot, the value labels and the cursor line of the readout, and the status band at the
+// bottom. Its menus join the main window's menu bar while it is the active child.
+//
+// Every handler first makes the window's slot the store's CurrentSlot.
+
+#include "qvxview/curves/curvestore.h"
+#include "qvxview/curves/graphcanvas.h"
+#include "qvxview/curves/ui/menuitems.h"
+
+#include <QImage>
+#include <QList>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiSubWindow;
+class QMenu;
+
+namespace qvxview::ui {
+
+class GraphImage;
+class TMainForm;
+
+class Tgraf : public QWidget {
+    Q_OBJECT
+public:
+    Tgraf(TMainForm& main, int slot);
+    ~Tgraf() override;
+
+    int Tag() const { return tag_; }
+    PictureSlot& slot();
+    QMdiSubWindow* subWindow() const;
+
+    // --- Parts ------------------------------------------------------------------------------
+    GraphImage* Image1() const { return image_; }
+    GraphCanvas& canvas();
+    /// A copy of the picture as drawn (picture pixels, not the scaled display).
+    QImage picture() const;
+    QLabel* nameLabel(int i) const { return NameLabels[static_cast<std::size_t>(i - 1)]; }
+    QLabel* valueLabel(int i) const { return ValueLabels[static_cast<std::size_t>(i - 1)]; }
+    QWidget* Panel1() const { return panel_; }
+    QLabel* Label9() const { return label9_; }
+    QLabel* Label10() const { return label10_; }
+    QLabel* Label11() const { return label11_; }
+    bool cursorVisible() const;
+    int cursorColumn() const;
+    void setCursorColumn(int left);
+
+    /// A menu item by its component name ("Fett1", "GetWert1" ...).
+    QAction* item(const QString& name) const;
+    /// The window's menus in menu-bar order.
+    QList<QAction*> menuBarActions() const;
+    QMenu* popupMenu() const { return popup_; }
+
+    // --- Size -------------------------------------------------------------------------------
+    /// The outer size of the window at its standard size (its picture 1:1), plus extra height.
+    QSize standardSize(int extraHeight = 0) const;
+    bool atStandardSize() const;
+    /// Sets the standard size; `fixed` for the readout and range modes (no resizing then).
+    void setStandardSize(int extraHeight = 0, bool fixed = false);
+
+    // --- Drawing ------------------------------------------------------------------------------
+    /// Draws after a load: the course (ShowSampleRange 1..1201) or the scatter display.
+    void drawAfterLoad(int xCurve, int yCurve);
+    void DrawSlotCurves(int variant);
+    void ShowSampleRange(int first, int last);
+    void RefreshCurveNameLabels();
+    /// The window picture with labels and status band, for export.
+    QImage RenderGraphBitmap() const;
+
+    // --- Readout and modes --------------------------------------------------------------------
+    void ShowCursorValues();
+    void ShowModeStatus();
+    void EndGraphMode();
+    void GetWert1Click();
+    /// Key handler (key preview): cursor keys, Home, End, Esc, F1.
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    /// Enter (character 13) runs the mode's action.
+    void FormKeyPress(QChar key);
+
+    // --- Display commands ---------------------------------------------------------------------
+    void Fett1Click();
+    void Einfach1Click();
+    void Verbinden1Click();
+    void Verbindungaufheben1Click();
+    void Ende1Click();
+    void NchstesBild1Click();
+
+    /// The window became the active child: a display option whose item says it is off is off.
+    void FormActivate();
+    /// Runs the handler of an item as its menu would.
+    void runHandler(const QString& name);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildMenus();
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QString& handler);
+    QAction* addTopItem(const QString& name, const QString& caption, const QString& handler);
+    void takeSlot();
+    void layoutParts();
+    void imagePressed(Qt::MouseButton button, QPoint pos);
+    void imageMoved(Qt::MouseButtons buttons, QPoint pos);
+    void imageReleased(Qt::MouseButton button, QPoint pos);
+    void nameLabelReleased(int tag, QMouseEvent* e);
+    void modeEntry();
+    void toolsMenuOpened();
+    void kurvenMenuOpened();
+    void dateiMenuOpened();
+    bool readoutMode() const;
+    template <class F>
+    void drawing(F&& f);
+
+    TMainForm& main_;
+    int tag_;
+    GraphImage* image_ = nullptr;
+    std::array<QLabel*, kMaxCurves> NameLabels{};
+    std::array<QLabel*, kMaxCurves> ValueLabels{};
+    QWidget* panel_ = nullptr;
+    QLabel* label9_ = nullptr;
+    QLabel* label10_ = nullptr;
+    QLabel* label11_ = nullptr;
+    MenuItems menu_;
+    QList<QAction*> menuBar_;
+    QMenu* popup_ = nullptr;
+    bool dragging_ = false;
+    bool closed_ = false;
+};
+
+} // namespace qvxview::ui

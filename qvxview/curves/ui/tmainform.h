@@ -1,0 +1,135 @@
+#pragma once
+// The evaluation program's main window: an MDI frame (blue background) whose children are the
+// curve windows and, later, zoom windows, binary displays, formula editors and spectrum windows.
+// It owns the curve store and the settings, reads "ZEPTOR.INI" at start and writes the changed
+// keys back when it closes.
+//
+// The menu bar shows the main menu; while a curve window is the active child its menus take the
+// place of "&Datei", before "&Fenster", "&Optionen" and "Hilfe".
+//
+// Windows of later parts plug in through the hooks below; until then their items say that they
+// are not available yet.
+
+#include "common/inifile.h"
+#include "qvxview/curves/curvestore.h"
+#include "qvxview/curves/evaluationsettings.h"
+#include "qvxview/curves/graphmode.h"
+#include "qvxview/curves/pictureloading.h"
+#include "qvxview/curves/ui/menuitems.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace qvxview::ui {
+
+class Tgraf;
+
+class TMainForm : public QMainWindow, private LoadPort {
+    Q_OBJECT
+public:
+    /// The curve chooser (shown in the slot's mode word); true when closed with OK, the chosen
+    /// curve in the slot's CurrentCurve.
+    using CurveChooser = std::function<bool(Tgraf& window)>;
+    /// A window that opens on a file (scatter-curve archive, protocol).
+    using FileWindow = std::function<void(const QString& file)>;
+
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    /// The start: settings of the program directory's ini file, the command line, the display
+    /// options of the data directory and the English captions.
+    void FormCreate(const QString& programDirectory, const QStringList& args);
+
+    CurveStore& store() { return store_; }
+    EvaluationSettings& settings() { return settings_; }
+    ModelSettings& model() { return model_; }
+    GraphModeState& modes() { return modes_; }
+    PictureLoader& loader() { return loader_; }
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    /// A main-menu item by its component name ("Bildladen1", "Nebeneinander1" ...).
+    QAction* item(const QString& name) const;
+    QList<QAction*> menuBarActions() const;
+    /// Runs the handler of a main-menu item.
+    void runHandler(const QString& name);
+
+    QList<Tgraf*> curveWindows() const;
+    Tgraf* curveWindowOfSlot(int slot) const;
+    /// The active child when it is a curve window.
+    Tgraf* activeCurveWindow() const;
+    /// The tag of the active child when it is a window of a slot, else 0.
+    int activeSlotTag() const;
+
+    // --- Hooks of later parts -------------------------------------------------------------------
+    void setCurveChooser(CurveChooser c) { chooser_ = std::move(c); }
+    const CurveChooser& curveChooser() const { return chooser_; }
+    void setScatterArchiveWindow(FileWindow w) { scatterWindow_ = std::move(w); }
+    void setProtocolWindow(FileWindow w) { protocolWindow_ = std::move(w); }
+
+    // --- Handlers ---------------------------------------------------------------------------------
+    void Bildladenclick();
+    void Streukurve_lesenClick();
+    void ProtokolllesenstrgP1Click();
+    void Archivprotokolllesen1Click();
+    void Ende1Click();
+    void Nebeneinander1Click();
+    void berlappend1Click();
+    void Symboleanordnen1Click();
+    void Optionen1Click();
+    void Inhalt1Click();
+    void Suche1Click();
+    void Info1Click();
+
+    /// Another start of the program asked for this window: restore it when minimised, else raise.
+    void bringToFront();
+    /// A curve window closed: the arrangement items follow the number of children left.
+    void childWindowClosed(QMdiSubWindow* gone);
+    /// Sets the menu bar for the active child.
+    void updateMenuBar();
+    void setBusy(bool busy) override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // LoadPort
+    bool selectCurves(CurveSelection& selection) override;
+    void openCurveWindow(const QString& caption, int xCurve, int yCurve) override;
+    void pictureLoaded() override;
+
+    void buildMenus();
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QString& handler);
+    void applyEnglishCaptions();
+    void fillWindowMenu();
+    void setArrangeItemsEnabled(bool on);
+
+    CurveStore store_;
+    EvaluationSettings settings_;
+    ModelSettings model_;
+    GraphModeState modes_;
+    PictureLoader loader_;
+    std::unique_ptr<ddc::IniFile> ini_;
+    CurveChooser chooser_;
+    FileWindow scatterWindow_;
+    FileWindow protocolWindow_;
+
+    QMdiArea* mdi_ = nullptr;
+    MenuItems menu_;
+    QHash<QString, std::function<void()>> handlers_;
+    QList<QAction*> mainTop_;
+    QMenu* fenster_ = nullptr;
+    QList<QAction*> windowList_;
+    int busy_ = 0;
+    bool closed_ = false;
+};
+
+} // namespace qvxview::ui
