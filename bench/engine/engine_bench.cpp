@@ -156,7 +156,7 @@ void BM_EmptyProgramEventLoop(benchmark::State& state)
     for (auto _ : state) {
         Sim sim("STOP\r\n");
         sim.start();
-        QTimer::singleShot(1000, [&] { sim.main.VisuZuStand = vzStop; });
+        QTimer::singleShot(1000, Qt::PreciseTimer, [&] { sim.main.VisuZuStand = vzStop; });
         QObject::connect(sim.engine.get(), &TfrmModule::runEnded, QCoreApplication::instance(),
                          &QCoreApplication::quit);
         const auto t0 = std::chrono::steady_clock::now();
@@ -179,7 +179,7 @@ void BM_PacedRun(benchmark::State& state)
         const double cpu0 = cpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         sim.start();
-        QTimer::singleShot(10000, [&] { sim.main.VisuZuStand = vzStop; });
+        QTimer::singleShot(10000, Qt::PreciseTimer, [&] { sim.main.VisuZuStand = vzStop; });
         QObject::connect(sim.engine.get(), &TfrmModule::runEnded, QCoreApplication::instance(),
                          &QCoreApplication::quit);
         QCoreApplication::exec();

@@ -2,6 +2,8 @@
 
 #include "engine_fixture.h"
 
+#include "common/inifile.h"
+
 #include <QFileInfo>
 #include <QLibrary>
 
@@ -92,6 +94,17 @@ TEST_F(Palvio, AMissingLibraryGivesOneMessageAndTheSimulationRunsWithoutIt)
     ASSERT_TRUE(engine->Regtest(0));
     EXPECT_EQ(dialogs.messages.size(), 1u);   // once
     EXPECT_EQ(calls(), "");
+}
+
+TEST(PalvioSetting, NameFromTheIniFileWithTheDefault)
+{
+    ddc::test::TempDir dir;
+    ddc::IniFile ini(dir.file("ZEPTOR.INI"));
+    EXPECT_EQ(palvioLibraryName(ini), "palvio");
+    ini.writeString("Simulator", "Palvio", "  ");
+    EXPECT_EQ(palvioLibraryName(ini), "palvio");
+    ini.writeString("simulator", "PALVIO", "/opt/anlage/libmodell.so");
+    EXPECT_EQ(palvioLibraryName(ini), "/opt/anlage/libmodell.so");
 }
 
 } // namespace

@@ -342,7 +342,19 @@ TEST_F(Scheduling, AnErrorEndsTheRunIsReportedOnceAndLeavesTheCommandsHalted)
         view().block[2450] = 30000;          // SNLL: entry 99
         int ended = 0;
         QObject::connect(engine.get(), &TfrmModule::runEnded, [&] { ++ended; });
+        // While the message is up the run is over but no new run can start under it.
+        bool haltShown = false;
+        dialogs.onMessage = [&](const ddc::Message&) {
+            haltShown = view().stop;
+            EXPECT_FALSE(engine->running());
+            main.VisuZuStand = vzStart;
+            engine->SimStart_neu();
+            EXPECT_FALSE(engine->running());
+            main.VisuZuStand = vzNone;
+        };
         startAndWait();
+        dialogs.onMessage = nullptr;
+        EXPECT_TRUE(haltShown);
         EXPECT_EQ(ended, 1);
         ASSERT_EQ(dialogs.messages.size(), 1u);
         const ddc::Message& m = dialogs.messages[0];

@@ -94,8 +94,11 @@ bool TfrmModule::Regtest(int mode)
 
 void TfrmModule::SimStart_neu()
 {
-    if (g_.process_flg != SIM || !view_ || running_)
+    // Not while a run goes (the run loop serves the request), nor from a dialog opened inside the
+    // engine's own work.
+    if (g_.process_flg != SIM || !view_ || running_ || inTurn_ || busy_)
         return;
+    busy_ = true;
     view_->SetStop(true);
     view_->SetStart(false);
     view_->SetWeiter(false);
@@ -105,10 +108,11 @@ void TfrmModule::SimStart_neu()
         else if (main_.VisuZuStand == vzWeiter && Takt >= MaxGrafLength)
             Takt = 0;
     } catch (const std::exception& e) {
-        running_ = true;
         failRun(QString::fromUtf8(e.what()));
+        busy_ = false;
         return;
     }
+    busy_ = false;
     main_.VisuZuStand = vzNone;
     StSchl1();
 }
@@ -305,8 +309,8 @@ int TfrmModule::runTurn()
     try {
         wait = paced_ ? pacedTurn() : freeTurn();
     } catch (const std::exception& e) {
-        inTurn_ = false;
         failRun(QString::fromUtf8(e.what()));
+        inTurn_ = false;
         return -1;
     }
     inTurn_ = false;
@@ -390,9 +394,16 @@ void TfrmModule::finishRun()
 
 void TfrmModule::failRun(const QString& what)
 {
+    // The run is over at once; the message is shown while the commands still show the run, so
+    // that no new run starts under it; then the commands go to their halted state.
+    running_ = false;
+    timer_.stop();
     const QString context = errorContext();
-    finishRun();
+    const bool wasBusy = busy_;
+    busy_ = true;
     ddc::dialogs().message({what + context, QString(), ddc::MsgIcon::Error, ddc::MsgButton::Ok, 0, 0});
+    busy_ = wasBusy;
+    finishRun();
 }
 
 QString TfrmModule::errorContext() const

@@ -215,6 +215,7 @@ private:
     QTimer timer_;
     bool running_ = false;
     bool inTurn_ = false;
+    bool busy_ = false;              // a start or an error message is being handled
     bool viewGone_ = false;
     QString status_;
     bool statusSet_ = false;

@@ -1,9 +1,18 @@
 #include "zeptor/translator/palvio.h"
 
+#include "common/inifile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 namespace zeptor {
+
+QString palvioLibraryName(const ddc::IniFile& ini)
+{
+    const QString name = ini.readString(QString::fromLatin1(kPalvioIniSection), QString::fromLatin1(kPalvioIniKey),
+                                        QString()).trimmed();
+    return name.isEmpty() ? QString::fromLatin1(kPalvioDefaultName) : name;
+}
 
 PalvioLibrary::~PalvioLibrary()
 {

@@ -10,12 +10,19 @@
 
 #include <cstdint>
 
+namespace ddc {
+class IniFile;
+}
+
 namespace zeptor {
 
 /// Ini section and key of the library's name ("ZEPTOR.INI"), and the default name.
 inline constexpr const char* kPalvioIniSection = "Simulator";
 inline constexpr const char* kPalvioIniKey = "Palvio";
 inline constexpr const char* kPalvioDefaultName = "palvio";
+
+/// The library's name as set in the ini file; the default name when the key is missing or empty.
+QString palvioLibraryName(const ddc::IniFile& ini);
 
 class PalvioLibrary {
 public:
