@@ -131,8 +131,8 @@ void BM_BlockExecutions(benchmark::State& state)
         sim.engine->runTurn();   // base steps for one turn of the run loop (a few ms)
     const auto blocks = static_cast<double>(sim.engine->blockExecutions() - blocks0);
     state.counters["blocks/s"] = benchmark::Counter(blocks, benchmark::Counter::kIsRate);
-    state.counters["statements"] = static_cast<double>(sim.engine->blockExecutions() - blocks0) /
-                                   static_cast<double>(sim.engine->baseSteps()) / 10.0;
+    state.counters["blocks_per_function"] = static_cast<double>(sim.engine->blockExecutions() - blocks0) /
+                                            static_cast<double>(sim.engine->baseSteps()) / 10.0;
     sim.stop();
 }
 BENCHMARK(BM_BlockExecutions)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -458,6 +458,33 @@ TEST_F(BlockRoutines, InterfaceOverwritesTheNextCommandsConstants)
     }
 }
 
+TEST_F(BlockRoutines, InterfaceConstantsStayAsLastOverwritten)
+{
+    open("EIDA;7 INTF;60;61 BEGR;10;0;Z ZWSP ENDE;0.1\nSTOP\n");
+    engine->Neustart();
+    view().block[60] = 1;
+    view().block[61] = 5120;   // 5.0
+    view().block[62] = 1024;   // 1.0
+    engine->StSchl2(1);
+    EXPECT_EQ(engine->aktwert, 5.0L);
+    // Flag word 0: the constants written last stay, through a restart too.
+    view().block[60] = 0;
+    view().block[61] = 2048;
+    engine->Neustart();
+    engine->StSchl2(1);
+    EXPECT_EQ(engine->aktwert, 5.0L);
+    EXPECT_EQ(value("Z"), TfrmModule::stoer2);
+}
+
+TEST_F(BlockRoutines, TheWindowOfAnEarlierStartChangesNothingWhenItCloses)
+{
+    open("EIDA;1 ZWSP ENDE;0.1\nSTOP\n");
+    FakeView old(main);
+    engine->visualisationClosed(&old);
+    EXPECT_EQ(engine->view(), host.view.get());
+    EXPECT_TRUE(engine->palvio().isOpen());
+}
+
 // ---- Logic stack ----------------------------------------------------------------------------
 
 TEST_F(BlockRoutines, LogicStack)

@@ -67,7 +67,7 @@ public:
             closed = true;
             main_.Komuzustand = kzNone;
             if (engine)
-                engine->visualisationClosed();
+                engine->visualisationClosed(this);
         } else {
             main_.VisuZuStand = vzClose;
         }

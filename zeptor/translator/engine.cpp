@@ -19,6 +19,11 @@ constexpr std::int64_t kLagUnits = 1000;       // 100 ms behind the clock: not r
 constexpr auto kTurnBudget = std::chrono::milliseconds(4);
 constexpr int kStepsPerClockCheck = 8;
 
+QString unknownErrorText()
+{
+    return QStringLiteral("Unbekannter Fehler in der Simulation");
+}
+
 std::int64_t steadyNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -111,14 +116,20 @@ void TfrmModule::SimStart_neu()
         failRun(QString::fromUtf8(e.what()));
         busy_ = false;
         return;
+    } catch (...) {
+        failRun(unknownErrorText());
+        busy_ = false;
+        return;
     }
     busy_ = false;
     main_.VisuZuStand = vzNone;
     StSchl1();
 }
 
-void TfrmModule::visualisationClosed()
+void TfrmModule::visualisationClosed(SimulationView* view)
 {
+    if (!view || view != view_)
+        return;
     palvio_.Close();
     view_ = nullptr;
     lgbad_ = &spare_;
@@ -310,6 +321,10 @@ int TfrmModule::runTurn()
         wait = paced_ ? pacedTurn() : freeTurn();
     } catch (const std::exception& e) {
         failRun(QString::fromUtf8(e.what()));
+        inTurn_ = false;
+        return -1;
+    } catch (...) {
+        failRun(unknownErrorText());
         inTurn_ = false;
         return -1;
     }

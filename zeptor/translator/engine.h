@@ -79,8 +79,9 @@ public:
     void SimStart_neu();
     /// The visualisation window closes for good (its close handler, in either run mode): the
     /// I/O-simulation library is closed and the engine forgets the window. A run still going
-    /// ends after its current base step.
-    void visualisationClosed();
+    /// ends after its current base step. A window that is not the engine's current one (left
+    /// over from an earlier start) changes nothing.
+    void visualisationClosed(SimulationView* view);
 
     /// Name of the I/O-simulation library (default "palvio"; the setting Simulator/Palvio) and the
     /// directory looked in first (the program directory). It is loaded at the first Regtest.
