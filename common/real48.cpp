@@ -1,5 +1,6 @@
 #include "common/real48.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,12 +12,13 @@ namespace {
 // Packs exponent, 39-bit mantissa and sign.
 inline void pack(std::uint8_t* out, unsigned exp, std::uint64_t mant, bool neg)
 {
-    out[0] = static_cast<std::uint8_t>(exp);
-    out[1] = static_cast<std::uint8_t>(mant);
-    out[2] = static_cast<std::uint8_t>(mant >> 8);
-    out[3] = static_cast<std::uint8_t>(mant >> 16);
-    out[4] = static_cast<std::uint8_t>(mant >> 24);
-    out[5] = static_cast<std::uint8_t>(((mant >> 32) & 0x7F) | (neg ? 0x80 : 0));
+    const std::uint64_t w = static_cast<std::uint64_t>(exp) | (mant << 8) | (neg ? (1ULL << 47) : 0);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &w, 6);
+    } else {
+        for (int i = 0; i < 6; ++i)
+            out[i] = static_cast<std::uint8_t>(w >> (8 * i));
+    }
 }
 
 // Returns false for overflow / not finite; writes zero for values too small.
@@ -52,6 +54,32 @@ inline bool encodeBits(double v, std::uint8_t* out) noexcept
     return true;
 }
 
+// The x87 80-bit extended format of long double (as on x86 and x86-64 with gcc and clang).
+constexpr bool kX87 = std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384;
+
+struct X87 {
+    std::uint64_t mant;   // with the explicit leading one
+    int exp;              // biased by 16383; 0x7FFF for infinities and NaNs
+    bool neg;
+};
+
+inline void zero(std::uint8_t* out) noexcept
+{
+    std::memset(out, 0, 6);
+}
+
+inline X87 splitX87(long double v) noexcept
+{
+    if constexpr (sizeof(long double) < 10)
+        return {0, 0, false};
+    unsigned char raw[sizeof(long double) < 10 ? 10 : sizeof(long double)] = {};
+    std::memcpy(raw, &v, sizeof raw);
+    std::uint64_t mant;
+    std::memcpy(&mant, raw, 8);
+    const unsigned se = static_cast<unsigned>(raw[8]) | (static_cast<unsigned>(raw[9]) << 8);
+    return {mant, static_cast<int>(se & 0x7FFF), (se & 0x8000) != 0};
+}
+
 [[noreturn]] void overflow(long double v)
 {
     if (std::isnan(v))
@@ -79,13 +107,35 @@ bool tryEncodeReal48(double v, Real48Bytes& out) noexcept
     return encodeBits(v, out.data());
 }
 
-Real48Bytes encodeReal48(long double v)
+void encodeReal48(long double v, std::uint8_t* out)
 {
-    Real48Bytes b{};
+    if constexpr (kX87) {
+        // Straight from the 80-bit format: 64 mantissa bits with the leading one, 15 exponent bits.
+        const X87 x = splitX87(v);
+        if (x.exp == 0x7FFF)
+            overflow(v);
+        if (x.mant == 0 || x.exp == 0)
+            return zero(out);   // zero, or far below the smallest 48-bit real
+        std::uint64_t q = x.mant >> 24;   // 40 significant bits
+        const std::uint64_t rest = x.mant & 0xFFFFFF;
+        if (rest > 0x800000 || (rest == 0x800000 && (q & 1)))
+            ++q;
+        int exp = x.exp - 16383 + 129;
+        if (q == (1ULL << 40)) {
+            q >>= 1;
+            ++exp;
+        }
+        if (exp <= 0)
+            return zero(out);
+        if (exp > 255)
+            overflow(v);
+        pack(out, static_cast<unsigned>(exp), q & ((1ULL << 39) - 1), x.neg);
+        return;
+    }
     if (!std::isfinite(v))
         overflow(v);
     if (v == 0.0L)
-        return b;
+        return zero(out);
     const bool neg = std::signbit(v);
     int e2 = 0;
     long double m = std::frexp(std::fabs(v), &e2);        // m in [0.5, 1)
@@ -101,26 +151,17 @@ Real48Bytes encodeReal48(long double v)
         ++exp;
     }
     if (exp <= 0)
-        return b;
+        return zero(out);
     if (exp > 255)
         overflow(v);
-    pack(b.data(), static_cast<unsigned>(exp), q & ((1ULL << 39) - 1), neg);
-    return b;
+    pack(out, static_cast<unsigned>(exp), q & ((1ULL << 39) - 1), neg);
 }
 
-double decodeReal48(const std::uint8_t* p) noexcept
+Real48Bytes encodeReal48(long double v)
 {
-    const unsigned exp = p[0];
-    if (exp == 0)
-        return 0.0;
-    const std::uint64_t mant = static_cast<std::uint64_t>(p[1]) | (static_cast<std::uint64_t>(p[2]) << 8) |
-                               (static_cast<std::uint64_t>(p[3]) << 16) | (static_cast<std::uint64_t>(p[4]) << 24) |
-                               (static_cast<std::uint64_t>(p[5] & 0x7F) << 32);
-    const std::uint64_t sign = static_cast<std::uint64_t>(p[5] >> 7) << 63;
-    const std::uint64_t bits = sign | (static_cast<std::uint64_t>(exp + 1023 - 129) << 52) | (mant << 13);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
+    Real48Bytes b;
+    encodeReal48(v, b.data());
+    return b;
 }
 
 double roundToReal48(double v)
@@ -139,6 +180,28 @@ std::int64_t pascalRound(long double v)
 {
     if (!std::isfinite(v) || v >= 9223372036854775807.5L || v < -9223372036854775808.5L)
         throw std::range_error("Ungültige Gleitkommaoperation");
+    if constexpr (kX87) {
+        const X87 x = splitX87(v);
+        const int e = x.exp - 16383;   // |v| = mant * 2^(e - 63)
+        if (e < -1)
+            return 0;                  // below one half
+        if (e <= 62) {
+            const int shift = 63 - e;  // 1..64
+            std::uint64_t q, rest, half;
+            if (shift == 64) {
+                q = 0;
+                rest = x.mant;
+                half = 1ULL << 63;
+            } else {
+                q = x.mant >> shift;
+                rest = x.mant & ((1ULL << shift) - 1);
+                half = 1ULL << (shift - 1);
+            }
+            if (rest > half || (rest == half && (q & 1)))
+                ++q;
+            return x.neg ? -static_cast<std::int64_t>(q) : static_cast<std::int64_t>(q);
+        }
+    }
     long double f = std::floor(v);
     long double d = v - f;
     std::int64_t r = static_cast<std::int64_t>(f);
@@ -151,6 +214,16 @@ std::int64_t pascalTrunc(long double v)
 {
     if (!std::isfinite(v) || v >= 9223372036854775808.0L || v <= -9223372036854775809.0L)
         throw std::range_error("Ungültige Gleitkommaoperation");
+    if constexpr (kX87) {
+        const X87 x = splitX87(v);
+        const int e = x.exp - 16383;
+        if (e < 0)
+            return 0;
+        if (e <= 62) {
+            const std::uint64_t q = x.mant >> (63 - e);
+            return x.neg ? -static_cast<std::int64_t>(q) : static_cast<std::int64_t>(q);
+        }
+    }
     return static_cast<std::int64_t>(v);
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace ddc {
@@ -31,8 +32,22 @@ Real48Bytes encodeReal48(double v);
 Real48Bytes encodeReal48(long double v);
 bool tryEncodeReal48(double v, Real48Bytes& out) noexcept;
 void encodeReal48(double v, std::uint8_t* out);
+void encodeReal48(long double v, std::uint8_t* out);
 
-double decodeReal48(const std::uint8_t* p) noexcept;
+inline double decodeReal48(const std::uint8_t* p) noexcept
+{
+    const unsigned exp = p[0];
+    if (exp == 0)
+        return 0.0;
+    const std::uint64_t mant = static_cast<std::uint64_t>(p[1]) | (static_cast<std::uint64_t>(p[2]) << 8) |
+                               (static_cast<std::uint64_t>(p[3]) << 16) | (static_cast<std::uint64_t>(p[4]) << 24) |
+                               (static_cast<std::uint64_t>(p[5] & 0x7F) << 32);
+    const std::uint64_t sign = static_cast<std::uint64_t>(p[5] >> 7) << 63;
+    const std::uint64_t bits = sign | (static_cast<std::uint64_t>(exp + 1023 - 129) << 52) | (mant << 13);
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+}
 inline double decodeReal48(const Real48Bytes& b) noexcept { return decodeReal48(b.data()); }
 
 /// The value as a 48-bit real holds it (a value "held as 48-bit real"). Throws Real48Error.

@@ -20,7 +20,26 @@ namespace zeptor {
 using TKomuZustand = std::uint8_t;
 using TVisuZustand = std::uint8_t;
 constexpr TKomuZustand kzNone = 0;
+constexpr TKomuZustand kzVisuClose = 12;    // the visualisation is being closed
+// The requests of the visualisation (TVisuZustand), in their order.
 constexpr TVisuZustand vzNone = 0;
+constexpr TVisuZustand vzStop = 1;
+constexpr TVisuZustand vzStart = 2;
+constexpr TVisuZustand vzWeiter = 3;
+constexpr TVisuZustand vzClose = 4;
+constexpr TVisuZustand vzLGChange = 5;
+constexpr TVisuZustand vzPageChange = 6;
+constexpr TVisuZustand vzVollGrafik = 7;
+constexpr TVisuZustand vzProtokoll = 8;
+constexpr TVisuZustand vzBackup = 9;
+constexpr TVisuZustand vzSetWert = 10;
+constexpr TVisuZustand vzGetWert = 11;
+constexpr TVisuZustand vzSetVar = 12;
+constexpr TVisuZustand vzZeitverlauf = 13;
+constexpr TVisuZustand vzTechnologie = 14;
+constexpr TVisuZustand vzBalken = 15;
+constexpr TVisuZustand vzSetLG = 16;
+constexpr TVisuZustand vz_Nox = 17;
 
 /// Fields of the main window (in declaration order) and the globals of its unit. The ini-backed
 /// values (history entries, editor options) come from ShellIniValues.
