@@ -10,6 +10,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/translator/translator_fixture.h"
 #include "zeptor/translator/codegen.h"
+#include "zeptor/translator/defaulttargets.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,23 +18,8 @@
 
 namespace zeptor::test {
 
-inline OpcType opc(std::initializer_list<std::uint8_t> b)
-{
-    OpcType o{};
-    std::size_t i = 0;
-    for (auto v : b)
-        o[i++] = v;
-    return o;
-}
-
-inline AdrType ord(std::initializer_list<std::uint16_t> b)
-{
-    AdrType o{};
-    std::size_t i = 0;
-    for (auto v : b)
-        o[i++] = v;
-    return o;
-}
+inline OpcType opc(std::initializer_list<std::uint8_t> b) { return opcodeBytes(b); }
+inline AdrType ord(std::initializer_list<std::uint16_t> b) { return byteOrder(b); }
 
 inline void routinesAtK00(TZielSystType& t)
 {

@@ -12,11 +12,8 @@
 using namespace zeptor;
 using namespace zeptor::test;
 using ddc::test::hex;
-using ddc::test::unhex;
 
 namespace {
-
-std::string h(const char* spaced) { return hex(unhex(spaced)); }
 
 std::string realBytes(double v, int realf, int seq, QString* error = nullptr)
 {
@@ -66,7 +63,7 @@ TEST(CodeImageFormats, EveryNumberFormat)
         {-3.5, 6, 0, "fc ff ff ff ff ff ff ff"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(realBytes(c.v, c.realf, c.seq), h(c.bytes)) << c.v << " format " << c.realf << " Seq " << c.seq;
+        EXPECT_EQ(realBytes(c.v, c.realf, c.seq), hexOf(c.bytes)) << c.v << " format " << c.realf << " Seq " << c.seq;
     EXPECT_EQ(realSize(0), 2);
     EXPECT_EQ(realSize(5), 10);
     EXPECT_EQ(realSize(7), 0);
@@ -90,23 +87,23 @@ TEST(CodeImageFormats, IntegersAndDescriptors)
         putInteger(out, v, t);
         return hex(out);
     };
-    EXPECT_EQ(integer(3), h("03 00"));
-    EXPECT_EQ(integer(-2), h("fe ff"));
+    EXPECT_EQ(integer(3), hexOf("03 00"));
+    EXPECT_EQ(integer(-2), hexOf("fe ff"));
     t.Integern = 4;
     t.Integerf = ord({256, 257, 258, 259});
-    EXPECT_EQ(integer(-2), h("ff ff ff fe"));                  // sign-extended, most significant first
-    EXPECT_EQ(integer(static_cast<std::int16_t>(0x8000)), h("ff ff 80 00"));   // mask of bit 16
+    EXPECT_EQ(integer(-2), hexOf("ff ff ff fe"));                  // sign-extended, most significant first
+    EXPECT_EQ(integer(static_cast<std::int16_t>(0x8000)), hexOf("ff ff 80 00"));   // mask of bit 16
     t.Integerf = ord({0xAA, 259, 258, 0x55});                  // constants between value bytes
-    EXPECT_EQ(integer(0x1234), h("aa 34 12 55"));
+    EXPECT_EQ(integer(0x1234), hexOf("aa 34 12 55"));
     t.Integern = 1;
     t.Integerf = ord({256});
-    EXPECT_EQ(integer(0x1234), h("34"));                       // the descriptor applies at width 1 too
+    EXPECT_EQ(integer(0x1234), hexOf("34"));                       // the descriptor applies at width 1 too
 
     Bytes out;
     putOrdered(out, addressNumber(0xABCD, 2), 2, ord({257, 256}), false);
     putOrdered(out, addressNumber(0xABCD, 2), 1, ord({257}), false);   // width 1: byte 1 as it is
     putOrdered(out, addressNumber(0xABCD, 2), 0, ord({}), false);
-    EXPECT_EQ(hex(out), h("cd ab ab"));
+    EXPECT_EQ(hex(out), hexOf("cd ab ab"));
 }
 
 TEST(CodeImageAddresses, ArithmeticOverTheWidth)
@@ -202,12 +199,12 @@ TEST_F(CodeImageLayout, TwoFunctionsInFourSlots)
         "04 00 00 00  06 00 00 00  00 00 00 00  00 00 00 00"
         "04 00  01 00"                                     // NUAR 4, AUFR 1
         "14 00  64 00  00 00  00 00";                      // 0.2 x 100, 1 x 100
-    EXPECT_EQ(hex(Bytes(img.bytes.begin(), img.bytes.begin() + 72)), h(connection));
+    EXPECT_EQ(hex(Bytes(img.bytes.begin(), img.bytes.begin() + 72)), hexOf(connection));
     const char* function2 =
         "e8 a8 f6  e8 a5 f2  c3 34 12"                     // 0700h - 1058h, 0300h - 105Bh
         "00 01"                                            // B 0.25
         "00 20  04 20";                                    // ADRS A (function 1's symbol), ADRS B
-    EXPECT_EQ(hex(Bytes(img.bytes.begin() + 0x55, img.bytes.end())), h(function2));
+    EXPECT_EQ(hex(Bytes(img.bytes.begin() + 0x55, img.bytes.end())), hexOf(function2));
     EXPECT_EQ(addressHex(img.romEnd, 2), "1064");
     EXPECT_EQ(addressHex(img.ramEnd, 2), "200A");
 }
@@ -227,7 +224,7 @@ TEST_F(CodeImageLayout, AbsoluteJumpTargetIsTheEndOfTheConnectionPart)
     putOrdered(jump, start, 2, t.Adr, false);
     EXPECT_EQ(hex(Bytes(img.bytes.begin(), img.bytes.begin() + 3)), hex(jump));
     // An absolute call names the routine itself: EING's routine 0200h.
-    EXPECT_EQ(hex(Bytes(img.bytes.begin() + conn, img.bytes.begin() + conn + 3)), h("e8 00 02"));
+    EXPECT_EQ(hex(Bytes(img.bytes.begin() + conn, img.bytes.begin() + conn + 3)), hexOf("e8 00 02"));
 }
 
 TEST_F(CodeImageLayout, SampleTimesOutOfRangeAreCorrected)
@@ -240,7 +237,7 @@ TEST_F(CodeImageLayout, SampleTimesOutOfRangeAreCorrected)
     const auto tape = img.bytes.begin() + img.connectionSize - 6;
     // 0 s -> 1 s -> 1 x TimeINC; 70000 >= 65536 -> 65530 / TimeINC; 65535.5 rounds to 65536, which
     // takes the largest word.
-    EXPECT_EQ(hex(Bytes(tape, tape + 6)), h("01 00  fa ff  ff ff"));
+    EXPECT_EQ(hex(Bytes(tape, tape + 6)), hexOf("01 00  fa ff  ff ff"));
     EXPECT_EQ(img.warnings, QStringList({QString::fromUtf8("Falscher Wert f\u00fcr Tastzeit [wird auf 1 gesetzt]"),
                                          QString::fromUtf8("Zu gro\u00dfer Wert f\u00fcr Tastzeit [wird auf max gesetzt]")}));
     EXPECT_EQ(img.Tape[0], 1.0);

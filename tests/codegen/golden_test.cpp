@@ -15,11 +15,8 @@
 using namespace zeptor;
 using namespace zeptor::test;
 using ddc::test::hex;
-using ddc::test::unhex;
 
 namespace {
-
-std::string h(const char* spaced) { return hex(unhex(spaced)); }
 
 QByteArray crlf(const char* text)
 {
@@ -90,7 +87,7 @@ TEST_F(Golden, RelativeCallsWithTwoByteAddresses)
         "03 00  02 00"                             // INTG 3, MASK 0002
         "02 20"                                    // ADRS KP1
         "00 01";                                   // working value 0.25
-    EXPECT_EQ(hex(side(".DDC")), h(image));
+    EXPECT_EQ(hex(side(".DDC")), hexOf(image));
     EXPECT_EQ(side(".REF"), listing("TEST_REL", "2000", "2002", "1000 - 105D", "2000 - 201C"));
 }
 
@@ -121,7 +118,7 @@ TEST_F(Golden, WordAddressedTargetAboveEightThousandHex)
         "00 03  00 02"                             // INTG 3, MASK 0002
         "60 02"                                    // ADRS KP1: C004h / 2
         "01 00 00 00";                             // working value 0.25
-    EXPECT_EQ(hex(side(".DDC")), h(image));
+    EXPECT_EQ(hex(side(".DDC")), hexOf(image));
     // The listing shows the addresses the image holds.
     EXPECT_EQ(side(".REF"), listing("TEST_WORD", "6000", "6002", "8000 - 8081", "C000 - C028"));
 }

@@ -7,32 +7,26 @@ namespace zeptor {
 
 namespace {
 
-// Byte-order codes: 256 + k takes byte k + 1 of the value (most significant first).
-constexpr std::uint16_t B1 = 256, B2 = 257;
-
-OpcType bytes(std::initializer_list<std::uint8_t> b)
+/// An array whose first elements are the given values, the rest zero.
+template <class Array, class Value>
+Array leading(std::initializer_list<Value> values)
 {
-    OpcType o{};
+    Array a{};
     std::size_t i = 0;
-    for (std::uint8_t v : b)
-        o[i++] = v;
-    return o;
-}
-
-AdrType order(std::initializer_list<std::uint16_t> codes)
-{
-    AdrType a{};
-    std::size_t i = 0;
-    for (std::uint16_t v : codes)
-        a[i++] = v;
+    for (Value v : values)
+        if (i < a.size())
+            a[i++] = v;
     return a;
 }
+
+// Byte-order codes: 256 + k takes byte k + 1 of the value (most significant first).
+constexpr std::uint16_t B1 = 256, B2 = 257;
 
 void routines(TZielSystType& t, unsigned first, unsigned step)
 {
     for (std::size_t k = 0; k < t.ModulAdr.size(); ++k) {
         const unsigned a = first + step * static_cast<unsigned>(k);
-        t.ModulAdr[k] = bytes({static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a)});
+        t.ModulAdr[k] = opcodeBytes({static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a)});
     }
 }
 
@@ -41,20 +35,20 @@ TZielSystType littleEndian()
 {
     TZielSystType t;
     t.Adrn = 2;
-    t.Adr = order({B2, B1});
+    t.Adr = byteOrder({B2, B1});
     t.Integern = 2;
-    t.Integerf = order({B2, B1});
+    t.Integerf = byteOrder({B2, B1});
     t.Pointern = 2;
-    t.Pointerf = order({B2, B1});
+    t.Pointerf = byteOrder({B2, B1});
     t.ModulAdrn = 2;
-    t.ModulAdrf = order({B2, B1});
+    t.ModulAdrf = byteOrder({B2, B1});
     t.NUARN = 2;
     t.Seq = 0;
     t.SpOrg = 0;
     t.Realf = 1;
     t.Realn = 4;
-    t.VerbAdr = bytes({0x10, 0x00});
-    t.AnwRAM = bytes({0x90, 0x00});
+    t.VerbAdr = opcodeBytes({0x10, 0x00});
+    t.AnwRAM = opcodeBytes({0x90, 0x00});
     routines(t, 0x0100, 0x20);
     return t;
 }
@@ -64,12 +58,12 @@ TZielSystType c166(const char* name, std::int16_t timeInc)
     TZielSystType t = littleEndian();
     t.name = name;
     t.JMPCoden = 2;
-    t.JMPCode = bytes({0xFA, 0x00});
+    t.JMPCode = opcodeBytes({0xFA, 0x00});
     t.CallCoden = 2;
-    t.CallCode = bytes({0xDA, 0x00});
+    t.CallCode = opcodeBytes({0xDA, 0x00});
     t.RetCoden = 2;
-    t.RetCode = bytes({0xDB, 0x00});
-    t.RetAdr = bytes({0x00, 0xCC});   // written low byte first: CC 00
+    t.RetCode = opcodeBytes({0xDB, 0x00});
+    t.RetAdr = opcodeBytes({0x00, 0xCC});   // written low byte first: CC 00
     t.AdrArt = 1;
     t.TimeINC = timeInc;
     return t;
@@ -80,12 +74,12 @@ TZielSystType pc(const char* name, std::int16_t timeInc)
     TZielSystType t = littleEndian();
     t.name = name;
     t.JMPCoden = 1;
-    t.JMPCode = bytes({0xE9});
+    t.JMPCode = opcodeBytes({0xE9});
     t.CallCoden = 1;
-    t.CallCode = bytes({0xE8});
+    t.CallCode = opcodeBytes({0xE8});
     t.RetCoden = 1;
-    t.RetCode = bytes({0xC3});
-    t.RetAdr = bytes({0x90, 0x90});
+    t.RetCode = opcodeBytes({0xC3});
+    t.RetAdr = opcodeBytes({0x90, 0x90});
     t.AdrArt = 0;
     t.TimeINC = timeInc;
     return t;
@@ -96,34 +90,44 @@ TZielSystType dsp(const char* name, std::int16_t timeInc, std::uint8_t realf)
     TZielSystType t;
     t.name = name;
     t.JMPCoden = 1;
-    t.JMPCode = bytes({0x18});
+    t.JMPCode = opcodeBytes({0x18});
     t.CallCoden = 1;
-    t.CallCode = bytes({0x1C});
+    t.CallCode = opcodeBytes({0x1C});
     t.RetCoden = 1;
-    t.RetCode = bytes({0x0A});
-    t.RetAdr = bytes({0x00, 0x00});
+    t.RetCode = opcodeBytes({0x0A});
+    t.RetAdr = opcodeBytes({0x00, 0x00});
     t.AdrArt = 1;
     t.SpOrg = 1;
     t.Adrn = 2;
-    t.Adr = order({B1, B2});
+    t.Adr = byteOrder({B1, B2});
     t.Integern = 2;
-    t.Integerf = order({B1, B2});
+    t.Integerf = byteOrder({B1, B2});
     t.Pointern = 2;
-    t.Pointerf = order({B1, B2});
+    t.Pointerf = byteOrder({B1, B2});
     t.ModulAdrn = 2;
-    t.ModulAdrf = order({B1, B2});
+    t.ModulAdrf = byteOrder({B1, B2});
     t.NUARN = 2;
     t.Seq = 1;
     t.Realf = realf;
     t.Realn = realf == 0 ? 2 : 4;
-    t.VerbAdr = bytes({0x20, 0x00});
-    t.AnwRAM = bytes({0x80, 0x00});
+    t.VerbAdr = opcodeBytes({0x20, 0x00});
+    t.AnwRAM = opcodeBytes({0x80, 0x00});
     t.TimeINC = timeInc;
     routines(t, 0x0100, 0x10);
     return t;
 }
 
 } // namespace
+
+OpcType opcodeBytes(std::initializer_list<std::uint8_t> b)
+{
+    return leading<OpcType>(b);
+}
+
+AdrType byteOrder(std::initializer_list<std::uint16_t> codes)
+{
+    return leading<AdrType>(codes);
+}
 
 std::vector<TZielSystType> defaultTargetSystems()
 {

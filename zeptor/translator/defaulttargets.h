@@ -24,11 +24,17 @@
 #include "common/records.h"
 #include "zeptor/shell/targetsystem.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace zeptor {
 
 std::vector<TZielSystType> defaultTargetSystems();
+
+/// An opcode template or address field from its first bytes (the rest zero).
+OpcType opcodeBytes(std::initializer_list<std::uint8_t> b);
+/// A byte-order descriptor from its first codes (256 + k: byte k + 1 of the value).
+AdrType byteOrder(std::initializer_list<std::uint16_t> codes);
 /// The records one after the other, as "DDC.COD" holds them.
 ddc::Bytes defaultTargetTable();
 

@@ -34,10 +34,12 @@ public:
     /// warning and false; otherwise process_flg := MS, SIMKey := 'M' and true.
     bool begin();
     /// After the translation: false without a message when it did not succeed (the translator
-    /// reported it); the warning when code generation is off; otherwise the code generator runs.
+    /// reported it) or was not made for the controller (begin() not called); the warning when code
+    /// generation is off; otherwise the code generator runs (one message when it fails).
     /// True when image, listing and side files are written and the transfer may start.
     bool afterTranslation(TranslationStatus status);
-    /// begin(), `saveAndMergeLibraries` (when set), the translation in one go, afterTranslation().
+    /// begin(), `saveAndMergeLibraries` (when set), the translation in one go (a translation error
+    /// is shown as the error box "Fehler " + text with its help context), afterTranslation().
     bool run(const std::function<void()>& saveAndMergeLibraries = {});
 
 private:
