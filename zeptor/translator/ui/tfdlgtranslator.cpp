@@ -161,6 +161,7 @@ void TfdlgTranslator::translate(const QString& runFile, std::function<void(bool)
     }
     runSimKey_ = g_.SIMKey;
     runProcessFlg_ = g_.process_flg;
+    tablesHeld_ = false;
     if (!tr_.begin()) {
         if (tr_.status() == TranslationStatus::NoRunFile) {
             ddc::dialogs().message({Translator::noRunFileText(), QString(), ddc::MsgIcon::Error, ddc::MsgButton::Ok, 0, 0});
@@ -243,6 +244,7 @@ void TfdlgTranslator::finish()
     std::function<void(bool)> done = std::move(done_);
     done_ = {};
     const TranslationStatus s = tr_.status();
+    tablesHeld_ = s == TranslationStatus::Succeeded;
     if (s == TranslationStatus::Failed) {
         const zeptor::TransError err = tr_.error();
         TransError(err);
@@ -273,6 +275,7 @@ void TfdlgTranslator::closeDialog()
 {
     hide();
     tr_.releaseTables();
+    tablesHeld_ = false;
 }
 
 void TfdlgTranslator::enableOk()
@@ -290,7 +293,7 @@ void TfdlgTranslator::pressOk()
 void TfdlgTranslator::bbnOKClick()
 {
     // OK follows a good translation only.
-    if (busy_ || tr_.status() != TranslationStatus::Succeeded)
+    if (busy_ || !tablesHeld_)
         return;
     hide();
     if (!main_.mdiArea()->subWindowList().isEmpty()) {
@@ -326,6 +329,7 @@ void TfdlgTranslator::closeEvent(QCloseEvent* e)
         bbnCancelBtnClick();
     } else {
         tr_.releaseTables();
+        tablesHeld_ = false;
         hide();
     }
     e->accept();

@@ -118,6 +118,7 @@ private:
     Translator tr_;
     std::function<void(bool)> done_;
     bool busy_ = false;
+    bool tablesHeld_ = false;  // the last translation succeeded and its tables are still there
     char runSimKey_ = 0;
     AktAusg_type runProcessFlg_ = SIM;
     int shownPass_ = 0;
