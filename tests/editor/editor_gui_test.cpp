@@ -553,3 +553,19 @@ TEST_F(Editor, PrintsToAPdfFile)
     e->memo()->select(0, 5);
     EXPECT_EQ(pages(true), 1);
 }
+
+TEST_F(Editor, ClosingTheMainWindowAsksAboutChangedEditors)
+{
+    TEditForm* e = open(put("A.ddt", "ENDE\r\n"));
+    e->action("Hierarchie")->trigger();  // a tree that goes with its editor
+    QTest::keyClicks(e->memo(), "X");
+    dlg.answers = {ddc::MsgButton::Cancel};
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(dlg.texts(), QStringList{"Änderungen Speichen in \"" + proj + "A.ddt\"?"});
+    EXPECT_TRUE(w->isVisible());
+    dlg.clear();
+    dlg.answers = {ddc::MsgButton::Yes};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(ddc::test::readAll(proj + "A.ddt"), "XENDE\r\n");
+    w.reset();  // the editor and its tree go with the main window
+}

@@ -39,6 +39,8 @@ struct ShellView {
 
 /// The translator as the run command uses it. translate() reports its end through `done`, at once
 /// or later from the event loop; `ok` is false when the translation failed or was cancelled.
+/// When nothing is started (no run file, or a translation is already running) `done` is not
+/// called.
 class TranslatorPort {
 public:
     virtual ~TranslatorPort() = default;

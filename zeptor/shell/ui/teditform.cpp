@@ -124,6 +124,11 @@ TEditForm::TEditForm(EditorHost& host, QWidget* AnExternalPanel) : host_(host), 
 
 TEditForm::~TEditForm()
 {
+    // The tree reports its end to this editor; it goes first, while the editor is whole.
+    if (tree_) {
+        disconnect(tree_.data(), nullptr, this, nullptr);
+        delete tree_.data();
+    }
     host_.editorGone(this);
     // The tool bar may be lent to the main window's panel.
     delete tbrEditwin_.data();
@@ -608,6 +613,8 @@ void TEditForm::refreshMenus()
     actions_.value(QStringLiteral("Dialogeditor"))->setChecked(palette);
     actions_.value(QStringLiteral("tbnDialogeditor"))->setEnabled(!palette);
     actions_.value(QStringLiteral("tbnHierarchie"))->setEnabled(!tree_);
+    if (QMdiSubWindow* w = subWindow(); w && !w->isMaximized() && w->isVisible())
+        w->showMaximized();
 }
 
 void TEditForm::runCommand(const QString& handler, bool saveFirst)
@@ -819,6 +826,22 @@ EditorHost::EditorHost(TfrmZeptor& main) : QObject(&main), main_(main)
 {
     setObjectName(QStringLiteral("EditorHost"));
     connect(main.mdiArea(), &QMdiArea::subWindowActivated, this, &EditorHost::subWindowActivated);
+    main.installEventFilter(this);
+}
+
+bool EditorHost::eventFilter(QObject* o, QEvent* e)
+{
+    // Closing the main window asks every changed editor first; Cancel keeps everything open.
+    // (When the main window refuses to close anyway, nothing is asked.)
+    if (o == &main_ && e->type() == QEvent::Close && main_.shell().canClose()) {
+        const QList<QPointer<TEditForm>> all = editors_;
+        for (const QPointer<TEditForm>& ed : all)
+            if (ed && !ed->closeQuery()) {
+                e->ignore();
+                return true;
+            }
+    }
+    return QObject::eventFilter(o, e);
 }
 
 EditorHost::~EditorHost() = default;

@@ -207,6 +207,9 @@ public:
     /// Activation of a child window.
     void subWindowActivated(QMdiSubWindow* w);
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     friend class TEditForm;
     QMdiSubWindow* addEditor(TfrmZeptor& main, TEditForm* form, const QString& caption);
