@@ -569,3 +569,17 @@ TEST_F(Editor, ClosingTheMainWindowAsksAboutChangedEditors)
     EXPECT_EQ(ddc::test::readAll(proj + "A.ddt"), "XENDE\r\n");
     w.reset();  // the editor and its tree go with the main window
 }
+
+TEST_F(Editor, ShortcutsReachTheActiveEditorOnly)
+{
+    w->activateWindow();
+    TEditForm* a = open(put("A.ddt", "ENDE\r\n"));
+    TEditForm* b = open(put("B.ddt", "ENDE\r\n"));
+    QTest::keyClicks(a->memo(), "X");
+    QTest::keyClicks(b->memo(), "Y");
+    b->memo()->setFocus();
+    QTest::keyClick(b->memo(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ddc::test::readAll(proj + "B.ddt"), "YENDE\r\n");
+    EXPECT_EQ(ddc::test::readAll(proj + "A.ddt"), "ENDE\r\n");
+    EXPECT_TRUE(a->changed());
+}

@@ -129,6 +129,9 @@ TEditForm::~TEditForm()
         disconnect(tree_.data(), nullptr, this, nullptr);
         delete tree_.data();
     }
+    // Nothing the memo reports while it goes may reach this half-destroyed window.
+    smoText1->document()->disconnect(this);
+    smoText1->disconnect(this);
     host_.editorGone(this);
     // The tool bar may be lent to the main window's panel.
     delete tbrEditwin_.data();
