@@ -26,7 +26,7 @@ printf '%s\r\n' \
   '#M;L1' \
   'AUSG;YST' \
   'ENDE;0.5' \
-  'STOP' | iconv -f latin1 -t latin1 > "$p/Kessel.ddt"
+  'STOP' > "$p/Kessel.ddt"      # Windows-1252, CR LF
 printf 'EING;TRL;40.0\r\n' > "$p/MESS.DDT"
 printf '[HISTORY]\r\nLastEditPath=%s/\r\n' "$p" > "$work/prog/ZEPTOR.INI"
 export XDG_RUNTIME_DIR="$work/rt"
