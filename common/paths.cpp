@@ -92,6 +92,16 @@ QString existingPathNoCase(const QString& path)
     return found.isEmpty() ? path : found;
 }
 
+bool samePath(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (a == b)
+        return true;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
 QString shortenPath(const QString& path, int maxLen)
 {
     if (path.size() <= maxLen)

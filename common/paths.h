@@ -31,6 +31,9 @@ QString resolvePathNoCase(const QString& base, const QString& relative);
 /// to case, else the path unchanged.
 QString existingPathNoCase(const QString& path);
 
+/// Both paths name the same file: equal, or the same existing file (links and "." resolved).
+bool samePath(const QString& a, const QString& b);
+
 /// Shortens a path for display: unchanged when it has at most `maxLen` characters, otherwise the
 /// part up to and including the first separator, "...", and the tail of the last `maxLen`
 /// characters starting at its first separator. The result can be longer than maxLen.

@@ -3,7 +3,9 @@
 #include "common/singleinstance.h"
 #include "common/ui/qtdialogs.h"
 #include "zeptor/shell/pelk1glb.h"
+#include "zeptor/shell/ui/teditform.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
+#include "zeptor/translator/ui/tfdlgtranslator.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -25,6 +27,10 @@ int main(int argc, char** argv)
 
     zeptor::Pelk1glb g;
     zeptor::TfrmZeptor frmZeptor(g);
+    // The editors and the translator dialog live as long as the main window, which owns them.
+    zeptor::installEditors(frmZeptor);
+    auto* fdlgTranslator = new zeptor::TfdlgTranslator(frmZeptor);
+    fdlgTranslator->install();
     ddc::FileHelp help{QString()};
     ddc::setHelp(&help);
     seam.setHelpHandler([](int context) { ddc::helpContext(context); });

@@ -16,6 +16,9 @@ namespace zeptor {
 
 namespace {
 
+// Help topic of the master-slave warning (the main window's).
+constexpr int kHelpMasterSlave = 50;
+
 const QString kNoname = QStringLiteral("NONAME.DDT");
 const QString kError = QStringLiteral("ERROR");
 
@@ -373,6 +376,37 @@ void ZeptorShell::Translator1Click(TranslatorPort& translator, LibraryPort* libr
         // The start behaviour "simulation" goes on at once, but only after a good translation.
         if (g.ablauf == 10)
             t->pressOk();
+    });
+}
+
+QString ZeptorShell::masterSlaveImpossibleText()
+{
+    return QStringLiteral("Master-Slave nicht möglich!\rKeine Codeerzeugung (Implementierung) für Zielsystem eingeschaltet.");
+}
+
+void ZeptorShell::Anwenderprogramm1Click(TranslatorPort& translator, LibraryPort* library, const std::function<bool()>& codeGen)
+{
+    g.TransErrFlg = true;
+    if (g.CGen_aktiv != 1) {
+        ddc::dialogs().message({masterSlaveImpossibleText(), QString(), ddc::MsgIcon::Warning, ddc::MsgButton::Ok, 0, kHelpMasterSlave});
+        return;
+    }
+    g.process_flg = MS;
+    if (library && library->isOpen())
+        library->saveAndMerge();
+    g.SIMKey = 'M';
+    TranslatorPort* t = &translator;
+    std::function<bool()> gen = codeGen;
+    translator.translate(g.Simfile, [this, t, gen](bool ok) {
+        g.TransErrFlg = !ok;
+        if (!ok) {
+            t->closeDialog();
+            return;
+        }
+        // The code image first; the transfer only follows a program whose code was generated.
+        if (gen && !gen())
+            return;
+        t->pressOk();
     });
 }
 

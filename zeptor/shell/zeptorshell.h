@@ -39,6 +39,8 @@ struct ShellView {
 
 /// The translator as the run command uses it. translate() reports its end through `done`, at once
 /// or later from the event loop; `ok` is false when the translation failed or was cancelled.
+/// When nothing is started (no run file, or a translation is already running) `done` is not
+/// called.
 class TranslatorPort {
 public:
     virtual ~TranslatorPort() = default;
@@ -141,6 +143,13 @@ public:
     /// Run, Simulation: simulation mode, the library merged, the translator run; on success OK is
     /// enabled and, with the start behaviour 10, pressed; on failure the dialog is closed.
     void Translator1Click(TranslatorPort& translator, LibraryPort* library);
+    /// "M-S Einstellungen senden" up to the transfer: without code generation for the target the
+    /// warning of masterSlaveImpossibleText(); otherwise master-slave mode, the library merged, the
+    /// translator run for the controller, then `codeGen` (when given; false stops here) and OK,
+    /// which starts the transfer. TransErrFlg stays set unless the translation succeeds.
+    void Anwenderprogramm1Click(TranslatorPort& translator, LibraryPort* library, const std::function<bool()>& codeGen);
+    /// "Master-Slave nicht möglich!\rKeine Codeerzeugung (Implementierung) für Zielsystem eingeschaltet."
+    static QString masterSlaveImpossibleText();
     /// Around the project options dialog.
     void beforeProjectOptions();
     void afterProjectOptions();

@@ -39,16 +39,6 @@ const QString kOpenFileDialogFilter =
     QStringLiteral("DDC-Dateien (*.DDT)|*.DDT|DDC-Bibliothesfiles (*.LIB)|*.lib|Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*");
 const QString kEditFileFilter = QStringLiteral("DDC - Dateien  (*.ddt / *.lib)|*.ddt;*.lib|Alle Dateien  (*.*)|*.*");
 
-bool sameFile(const QString& a, const QString& b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    if (a == b)
-        return true;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 } // namespace
 
 TfrmZeptor::TfrmZeptor(Pelk1glb& g, QWidget* parent) : QMainWindow(parent), shell_(g)
@@ -113,6 +103,9 @@ TfrmZeptor::TfrmZeptor(Pelk1glb& g, QWidget* parent) : QMainWindow(parent), shel
 
 TfrmZeptor::~TfrmZeptor()
 {
+    // Child windows go while this window is whole: an editor gives its menus and tool bar back.
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        delete w;
     if (splash_)
         delete splash_.data();
     shell_.FormDestroy();
@@ -253,6 +246,7 @@ void TfrmZeptor::installDefaultHandlers()
     setHandler(QStringLiteral("Edit1Click"), [this] { Edit1Click(); });
     setHandler(QStringLiteral("File1Click"), [this] { File1Click(); });
     setHandler(QStringLiteral("Translator1Click"), [this] { Translator1Click(); });
+    setHandler(QStringLiteral("Anwenderprogramm1Click"), [this] { Anwenderprogramm1Click(); });
     setHandler(QStringLiteral("ReglerentwurfClick"), [this] { ReglerentwurfClick(); });
     setHandler(QStringLiteral("AuswertungClick"), [this] { AuswertungClick(); });
     setHandler(QStringLiteral("ProjektOptClick"), [this] { ProjektOptClick(); });
@@ -263,7 +257,7 @@ void TfrmZeptor::installDefaultHandlers()
     setHandler(QStringLiteral("Info1Click"), [this] { Info1Click(); });
     // Project archives, flash, library, link and firmware: their parts install these handlers.
     for (const char* name : {"ProjektSichernClick", "ProjektEinlesenClick", "einlesen1Click", "Flashschreiben1Click", "Flashlesen1Click",
-                             "Lib1Click", "Zustand1Click", "Visualisierung1Click", "Anwenderprogramm1Click",
+                             "Lib1Click", "Zustand1Click", "Visualisierung1Click",
                              "Modemverbindungabbauen1Click", "Firmware1Click", "FlashaktionenClick"}) {
         const QString handler = QString::fromLatin1(name);
         setHandler(handler, [this, handler] { notAvailable(handler); });
@@ -570,7 +564,7 @@ QMdiSubWindow* TfrmZeptor::openEditorWindow(const QString& path)
     }
     for (int k = 0; k < tabs_->count(); ++k) {
         QMdiSubWindow* w = fileTabWindow(k);
-        if (w && sameFile(editors_->editorFile(w), path)) {
+        if (w && ddc::samePath(editors_->editorFile(w), path)) {
             tabs_->setCurrentIndex(k);
             tstFilesChange(k);
             return w;
@@ -711,6 +705,15 @@ void TfrmZeptor::Translator1Click()
         return;
     }
     shell_.Translator1Click(*translator_, library_);
+}
+
+void TfrmZeptor::Anwenderprogramm1Click()
+{
+    if (!translator_) {
+        notAvailable(QStringLiteral("Anwenderprogramm1Click"));
+        return;
+    }
+    shell_.Anwenderprogramm1Click(*translator_, library_, codeGen_);
 }
 
 void TfrmZeptor::ReglerentwurfClick()

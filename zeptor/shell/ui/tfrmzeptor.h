@@ -81,7 +81,12 @@ public:
     void setEditorFactory(EditorFactory* f) { editors_ = f; }
     EditorFactory* editorFactory() const { return editors_; }
     void setTranslator(TranslatorPort* t) { translator_ = t; }
+    TranslatorPort* translator() const { return translator_; }
     void setLibrary(LibraryPort* l) { library_ = l; }
+    LibraryPort* library() const { return library_; }
+    /// The code generator that "M-S Einstellungen senden" runs after a good translation (false:
+    /// no code, no transfer). Without one the transfer follows the translation directly.
+    void setCodeGenerator(std::function<bool()> f) { codeGen_ = std::move(f); }
     /// Opens the command palette (with every new or opened editor when ShowDlgEdit is set).
     void setCommandPalette(std::function<void()> f) { palette_ = std::move(f); }
     /// The project options dialog, run modally by "Grundeinstellungen".
@@ -127,6 +132,7 @@ public:
     void Edit1Click();
     void File1Click();
     void Translator1Click();
+    void Anwenderprogramm1Click();
     void ReglerentwurfClick();
     void AuswertungClick();
     void ProjektOptClick();
@@ -178,6 +184,7 @@ private:
     EditorFactory* editors_ = nullptr;
     TranslatorPort* translator_ = nullptr;
     LibraryPort* library_ = nullptr;
+    std::function<bool()> codeGen_;
     std::function<void()> palette_;
     std::function<void()> projectOptions_;
 };
