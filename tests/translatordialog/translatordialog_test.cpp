@@ -6,6 +6,7 @@
 #include "zeptor/shell/ui/teditform.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
 #include "zeptor/shell/ui/tsmemo.h"
+#include "zeptor/translator/defaulttargets.h"
 #include "zeptor/translator/ui/tfdlgtranslator.h"
 
 #include <QApplication>
@@ -332,4 +333,31 @@ TEST_F(TranslatorDialog, HelpAndCaptions)
     ASSERT_EQ(help.requests.size(), 1u);
     EXPECT_EQ(help.requests[0].context, 10);
     EXPECT_EQ(nextStepNotAvailableText('S'), "\"Simulation\" ist noch nicht verfügbar.");
+}
+
+TEST_F(TranslatorDialog, SendSettingsWithTheCodeGeneratorWritesImageAndListingThenStops)
+{
+    put("MAIN.DDT", "EIDA;1\nEING;A1;0.5\nENDE;0.1\nSTOP\n");
+    const auto targets = defaultTargetSystems();
+    g.basisFlg = targets[0];
+    g.basisflgidx = 1;
+    g.OptioMaxRegFkt = 10;
+    g.CGen_aktiv = 1;
+    t->installCodeGenerator();
+    w->runHandler("Anwenderprogramm1Click");
+    ASSERT_TRUE(waitDone());
+    EXPECT_TRUE(QFileInfo::exists(proj + "MAIN.DDC"));
+    EXPECT_TRUE(QFileInfo::exists(proj + "MAIN.REF"));
+    EXPECT_EQ(t->lblCode()->text(), targets[0].displayName());
+    EXPECT_NE(t->lblZahlFmt()->text(), "--");
+    // The link does not exist yet: the road stops after the code generator.
+    EXPECT_EQ(dlg.texts(), QStringList{"\"M-S Einstellungen senden\" ist noch nicht verfügbar."});
+
+    // A program the generator refuses (no target record) leaves no image behind and says so once.
+    dlg.clear();
+    g.basisFlg = TZielSystType{};
+    w->runHandler("Anwenderprogramm1Click");
+    ASSERT_TRUE(waitDone());
+    EXPECT_FALSE(QFileInfo::exists(proj + "MAIN.DDC"));
+    EXPECT_EQ(dlg.messages.size(), 1u);
 }

@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     zeptor::installEditors(frmZeptor);
     auto* fdlgTranslator = new zeptor::TfdlgTranslator(frmZeptor);
     fdlgTranslator->install();
+    fdlgTranslator->installCodeGenerator();
     ddc::FileHelp help{QString()};
     ddc::setHelp(&help);
     seam.setHelpHandler([](int context) { ddc::helpContext(context); });

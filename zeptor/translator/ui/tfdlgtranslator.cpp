@@ -355,3 +355,17 @@ bool TfdlgTranslator::eventFilter(QObject* o, QEvent* e)
 }
 
 } // namespace zeptor
+
+namespace zeptor {
+
+void TfdlgTranslator::installCodeGenerator()
+{
+    codeGen_ = std::make_unique<TCodeGenerator>(g_, tr_.program());
+    codeGen_->set_ShowCG = [this](const QString& numberFormat, const QString& target) {
+        lblZahlFmt_->setText(numberFormat);
+        lblCode_->setText(target);
+    };
+    main_.setCodeGenerator([this] { return codeGen_->CodeGen() == TCodeGenerator::Result::Generated; });
+}
+
+} // namespace zeptor

@@ -11,12 +11,14 @@
 // main window does not close.
 
 #include "zeptor/shell/zeptorshell.h"
+#include "zeptor/translator/codegen.h"
 #include "zeptor/translator/translator.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -53,6 +55,13 @@ public:
     /// "Anwenderprogramm1Click" (refused while a translation runs, editors saved first with
     /// autosave) and the guard that keeps the main window open during a translation.
     void install();
+
+    /// Creates the code generator (it lives as long as the dialog) and makes it the step of
+    /// "M-S Einstellungen senden" after a good translation: the image, listing and side files are
+    /// written, the target's number format and name appear in the dialog; a failed generation
+    /// stops before the transfer.
+    void installCodeGenerator();
+    TCodeGenerator* codeGenerator() const { return codeGen_.get(); }
 
     Translator& translator() { return tr_; }
     const TranslatedProgram& program() const { return tr_.program(); }
@@ -114,6 +123,7 @@ private:
     bool guardRun();
 
     TfrmZeptor& main_;
+    std::unique_ptr<TCodeGenerator> codeGen_;
     Pelk1glb& g_;
     Translator tr_;
     std::function<void(bool)> done_;
