@@ -316,6 +316,53 @@ TEST_F(Visualisation, BarViewMenusKeysAndItemsNotYetAvailable)
     EXPECT_FALSE(v->ptbWert(1)->isVisible());
 }
 
+TEST_F(Visualisation, ColoursAxisTitlesAndValueEntryFromTheLabels)
+{
+    start();
+    source(kTwoFunctions);
+    varSet();
+    TfrmGSim* v = openSimulation();
+    ASSERT_NE(v, nullptr);
+    // "Farbe" on lblBem3 in the time course recolours curve 11 and both of its labels.
+    host->setColourChooser([](TColor, QWidget*) { return std::optional<TColor>(0x00FFFF); });
+    v->visu().Zweite_8_Kurven = true;
+    v->Farbe1Click(3);
+    EXPECT_EQ(v->visu().allefarben[10], 0x00FFFFu);
+    EXPECT_EQ(v->lblBem(3)->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(v->lblBem(11)->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    v->visu().Zweite_8_Kurven = false;
+    host->setColourChooser([](TColor, QWidget*) { return std::optional<TColor>(); });   // cancelled
+    v->Farbe1Click(3);
+    EXPECT_EQ(v->visu().allefarben[2], 0xFF0000u);
+
+    // The axis titles, cut to 20 and 50 characters.
+    dlg.inputs.push_back(QString("Zeit in Zehntelsekunden seit Start"));
+    dlg.inputs.push_back(QString("Temperatur"));
+    v->item("Achsbezeichnung1")->trigger();
+    ASSERT_EQ(dlg.inputRequests.size(), 2u);
+    EXPECT_EQ(dlg.inputRequests[0].caption, "Text X-Achse");
+    EXPECT_EQ(dlg.inputRequests[0].prompt, "Neue X-Achsenbezeichnung:");
+    EXPECT_EQ(dlg.inputRequests[1].caption, "Text Y-Achse");
+    EXPECT_EQ(g.XAchsetxt, "Zeit in Zehntelsekun");
+    EXPECT_EQ(g.YAchsetxt, "Temperatur");
+
+    // A double click on the value under a curve's name sets that curve's value.
+    dlg.clear();
+    dlg.inputs.push_back(QString("42"));
+    v->visu().TimerFlag_Z = true;   // the 50 ms flag: the value row is shown with the next display
+    QTest::mouseDClick(v->lblSymb(9), Qt::LeftButton);
+    ASSERT_EQ(dlg.inputRequests.size(), 1u);
+    EXPECT_EQ(dlg.inputRequests[0].caption, "Setzen Wert 1");
+    EXPECT_EQ(value("N"), 42.0);
+    v->flush();
+    EXPECT_EQ(v->lblSymb(9)->text(), "42.000");
+    // On the name itself: the variable choice, which comes later.
+    dlg.clear();
+    QTest::mouseDClick(v->lblSymb(2), Qt::LeftButton);
+    EXPECT_TRUE(dlg.inputRequests.empty());
+    EXPECT_EQ(dlg.texts(), QStringList{"\"Set Variable\" ist noch nicht verfügbar."});
+}
+
 TEST_F(Visualisation, PrintingTheTimeCourseToPdf)
 {
     start();

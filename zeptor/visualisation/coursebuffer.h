@@ -6,6 +6,7 @@
 // never used as an index.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +40,19 @@ struct CourseBuffer {
 
 /// A simulated value as the course stores it: round(v x 1000) (ties to even), limited to
 /// +-kCourseValueLimit value units; not-a-number stores 0.
-std::int64_t courseMilli(double v);
+inline std::int64_t courseMilli(double v)
+{
+    constexpr std::int64_t kLimit = static_cast<std::int64_t>(kCourseValueLimit * 1000.0);
+    if (v >= kCourseValueLimit)
+        return kLimit;
+    if (v <= -kCourseValueLimit)
+        return -kLimit;
+    if (std::isnan(v))
+        return 0;
+    // A 48-bit value (39 mantissa bits) times 1000 is exact in a double, and the hardware's default
+    // rounding is the original's Round (to nearest, ties to even).
+    return std::llrint(v * 1000.0);
+}
 
 /// The next point of the ring: 1 after 1200 (and after any number outside the ring).
 constexpr int nextRingPoint(int j)

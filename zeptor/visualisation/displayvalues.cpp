@@ -99,17 +99,6 @@ QString barValueText(double v, double Normierung)
     return ddc::PascalStr(static_cast<long double>(Normierung) * v, 8, barTextDecimals(Normierung));
 }
 
-int barUnits(double v)
-{
-    if (v > 32.0)
-        return 32;
-    if (v < -32.0)
-        return -32;
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(ddc::pascalRound(v));
-}
-
 ValueEntryTexts valueEntryTexts(int n, const QString& name, double current)
 {
     ValueEntryTexts t;

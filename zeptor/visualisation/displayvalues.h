@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -66,7 +67,17 @@ int barTextDecimals(double Normierung);
 /// The value text of a bar: Normierung x v in 8 characters with barTextDecimals decimals.
 QString barValueText(double v, double Normierung);
 /// A bar's length in value units: v limited to +-32 and rounded (ties to even).
-int barUnits(double v);
+inline int barUnits(double v)
+{
+    if (v > 32.0)
+        return 32;
+    if (v < -32.0)
+        return -32;
+    if (std::isnan(v))
+        return 0;
+    // |v| <= 32: the hardware's default rounding is the original's Round (to nearest, ties to even).
+    return static_cast<int>(std::lrint(v));
+}
 
 /// The texts of a value entry: caption "Setzen Wert " + n, prompt "Neuer Wert für " + name cut to
 /// 23 characters, then " :" (25 at most), and the current value in general format with 5 digits.

@@ -21,13 +21,18 @@ namespace {
 
 constexpr long double kFix26 = 67108864.0L;
 
-/// round(f x y) into 64 bits; false on an arithmetic fault.
+/// round(f x y) into 64 bits (to nearest, ties to even: the hardware's default rounding, as the
+/// original's Round); false on an arithmetic fault.
 bool scaled(double f, std::int64_t y, std::int64_t& out)
 {
+    if (f == 1.0) {
+        out = y;
+        return true;
+    }
     const long double v = static_cast<long double>(f) * static_cast<long double>(y);
-    if (!std::isfinite(v) || std::fabs(v) >= 9.2e18L)
-        return false;
-    out = ddc::pascalRound(v);
+    if (!(std::fabs(v) < 9.2e18L))
+        return false;   // also not a number
+    out = std::llrint(v);
     return true;
 }
 
@@ -445,7 +450,6 @@ void Visualis::barStep(std::uint16_t counter)
         const double v = g.process_flg == MS ? static_cast<double>(g.Ausgfeld_B[i]) / 67108864.0
                                              : valueOf(bind.AdrAusgFeld_B[i]);
         barShown_[i] = v;
-        barFactor_[i] = g.Normierung[i];
         const std::int32_t L = barUnits(v) * layout.fQuantFactor;
         if (L == old_werte[i] && !NeuBild)
             continue;
@@ -531,7 +535,7 @@ QString Visualis::barText(int i) const
     if (!barsCycled_)
         return QStringLiteral("0.000");
     const auto s = static_cast<std::size_t>(i - 1);
-    return barValueText(barShown_[s], barFactor_[s]) + QString(9, QLatin1Char(' '));
+    return barValueText(barShown_[s], g.Normierung[s]) + QString(9, QLatin1Char(' '));
 }
 
 QString Visualis::curveValueText(double v)

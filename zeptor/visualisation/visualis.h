@@ -204,7 +204,6 @@ private:
     int counterBlanks_ = 1;
     QString taktLiteral_ = QStringLiteral("  0  "); // a fixed text in place of the counter (empty: none)
     std::array<double, 16> barShown_{};     // raw values of the bars as last drawn
-    std::array<double, 16> barFactor_{};
     bool barsCycled_ = false;               // a bar step ran since the bars were set up
     int lastRing_ = 1;                      // the point the last time-course cycle looked at
 };

@@ -36,6 +36,8 @@ constexpr int kStatusHeight = 44;
 constexpr int kLabelPanelHeight = kCourseLabelRows;
 constexpr int kValueBoxWidth = 110;
 constexpr int kFrameMs = 16;   // one screen frame
+constexpr int kMenuGroupFront = 1;   // the main window's menu groups the window's menus take
+constexpr int kMenuGroupBack = 5;
 
 QColor qcolor(TColor c)
 {
@@ -640,8 +642,7 @@ void TfrmGSim::setMenu(MenuSet m)
             main_.unmergeMenu(a);
     menu_ = m;
     if (wasActive)
-        for (QAction* a : menuItems(menu_))
-            main_.mergeMenu(a, 1);
+        mergeMenus();
 }
 
 void TfrmGSim::subWindowActivated(QMdiSubWindow* w)
@@ -659,13 +660,24 @@ void TfrmGSim::activate()
     if (active_)
         return;
     active_ = true;
-    for (QAction* a : menuItems(menu_))
-        main_.mergeMenu(a, 1);
+    mergeMenus();
     if (ExternalPanel) {
         main_.addReservedWidget(toolbar_);
         toolbar_->show();
     }
     setFocus();
+}
+
+void TfrmGSim::mergeMenus()
+{
+    // The run, set, view and save menus take the place of the main window's "&Edit"; "&Optionen"
+    // and the items behind it that of its "&Optionen".
+    int group = kMenuGroupFront;
+    for (QAction* a : menuItems(menu_)) {
+        if (a->objectName().startsWith(QLatin1String("Optionen")))
+            group = kMenuGroupBack;
+        main_.mergeMenu(a, group);
+    }
 }
 
 void TfrmGSim::deactivate()

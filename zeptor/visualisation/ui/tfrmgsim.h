@@ -217,6 +217,7 @@ private:
     void applyEnglishCaptions();
     void setMenu(MenuSet m);
     void activate();
+    void mergeMenus();
     void deactivate();
     void subWindowActivated(QMdiSubWindow* w);
     void layoutWidgets();

@@ -67,7 +67,10 @@ SimulationView* VisualisationHost::createVisualisation()
     if (window_)
         return nullptr;   // one visualisation at a time
     auto* w = new TfrmGSim(*this, main_, engine_.get(), engine_->program(), main_.pnlReservedSpace());
-    QMdiSubWindow* s = main_.mdiArea()->addSubWindow(w);
+    // A border without buttons, as the editors have: maximised, the window leaves the menu bar's
+    // corners (the help menu) alone; it is closed through its menus.
+    QMdiSubWindow* s =
+        main_.mdiArea()->addSubWindow(w, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     s->setAttribute(Qt::WA_DeleteOnClose);
     s->setWindowTitle(w->windowTitle());
     connect(w, &QWidget::windowTitleChanged, s, &QWidget::setWindowTitle);
