@@ -140,6 +140,11 @@ TEST_F(Cycle, BarsDrawTheRawValueAndShowTheScaledText)
     set("A", 3);
     v->Anzeige(9);
     EXPECT_EQ(px(l.fBlkMidX + 1, row), kRed);
+    // A repaint (the window resized while halted) shows the bars and their values again.
+    v->FormPaint();
+    EXPECT_EQ(px(l.fBlkMidX + 1, row), kRed);
+    EXPECT_EQ(v->barText(1), "   3.000" + QString(9, ' '));
+    EXPECT_EQ(v->taktText(), "   9  ");
 }
 
 TEST_F(Cycle, TheCourseStoresThousandthsWithOneConsistentLimit)

@@ -40,11 +40,11 @@ struct Visualisation : zeptor::test::StartFixture {
     VisualisationHost* host = nullptr;
     QString proj;
 
-    void start(std::uint8_t proz = 1, std::uint8_t sprache = 0)
+    void start(std::uint8_t proz = 1, std::uint8_t sprache = 0, std::uint8_t abl = 0)
     {
         proj = makeProject("Anlage");
         writeIni("[HISTORY]\r\nLastEditPath=" + proj.toUtf8() + "\r\n[Simulator]\r\nPalvio=" DDC_PALVIO_DEFAULT "\r\n");
-        writeFile(proj + "DDC.CFG", zeptor::test::configBytes(proz, sprache));
+        writeFile(proj + "DDC.CFG", zeptor::test::configBytes(proz, sprache, abl));
         w = std::make_unique<TfrmZeptor>(g);
         installEditors(*w);
         t = new TfdlgTranslator(*w);
@@ -247,6 +247,20 @@ TEST_F(Visualisation, ClosingDuringARunIsTwoPhase)
     EXPECT_FALSE(host->engine().running());
     EXPECT_EQ(w->state().Komuzustand, kzNone);
     EXPECT_EQ(host->frmGSim(), nullptr);
+}
+
+TEST_F(Visualisation, WithStartBehaviourSimulationTheRunStartsAsSoonAsTheWindowIsThere)
+{
+    start(1, 0, 10);
+    ASSERT_EQ(g.ablauf, 10);
+    source(kTwoFunctions);
+    varSet();
+    w->SetWindow();
+    w->runHandler("Translator1Click");   // OK follows the good translation by itself
+    ASSERT_TRUE(waitFor([&] { return host->frmGSim() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return !host->engine().running() && host->engine().Takt == 1200; }));
+    EXPECT_EQ(value("N"), 1199.0);
+    EXPECT_TRUE(dlg.messages.empty()) << dlg.texts().join("|").toStdString();
 }
 
 TEST_F(Visualisation, NoNewTranslationWhileTheWindowIsOpen)

@@ -199,8 +199,12 @@ void Visualis::FormPaint()
         showCurveValues();
     } else if (g.AusgModus == 1) {
         NeuBild = true;
+        const bool shown = barsCycled_;
         Setadr();
         InitBalken();
+        // Bars shown before come back at once with their values, also while halted.
+        if (shown)
+            barStep(counter_);
     }
     textsChanged = true;
 }
@@ -681,14 +685,19 @@ void Visualis::setnewblkvalue()
             g.Sendindex = Blk_Nr;
             post(vzSetWert);
         } else {
-            try {
-                program.setCellValue(ref.cellHandle(), *v);
-            } catch (const std::exception& e) {
-                ddc::showMessage(QString::fromUtf8(e.what()), ddc::MsgIcon::Warning);
-            }
+            writeCell(ref, *v);
         }
     }
     showAfterValueSet();
+}
+
+void Visualis::writeCell(const DisplayRef& ref, double v)
+{
+    try {
+        program.setCellValue(ref.cellHandle(), v);
+    } catch (const std::exception& e) {
+        ddc::showMessage(QString::fromUtf8(e.what()), ddc::MsgIcon::Warning);   // no 48-bit real holds it
+    }
 }
 
 void Visualis::setnewvalue()
@@ -731,11 +740,7 @@ void Visualis::setnewvalue()
                 g.Sendindex = GrafNr;
                 post(vzSetWert);
             } else {
-                try {
-                    program.setCellValue(ref.cellHandle(), *v);
-                } catch (const std::exception& e) {
-                    ddc::showMessage(QString::fromUtf8(e.what()), ddc::MsgIcon::Warning);
-                }
+                writeCell(ref, *v);
             }
         }
     }

@@ -195,6 +195,7 @@ public:
 private:
     void timeCourseStep(std::uint16_t counter);
     void restoreUnderMarker(int x);
+    void writeCell(const DisplayRef& ref, double v);
     void barStep(std::uint16_t counter);
     int ringPointForValues() const;
     void refreshLetzteWerte();

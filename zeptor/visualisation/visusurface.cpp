@@ -93,13 +93,23 @@ void MemorySurface::line(int x1, int y1, int x2, int y2, TColor c)
     }
 }
 
-void MemorySurface::rectangle(int left, int top, int right, int bottom, TColor pen, TColor brush)
+namespace {
+
+/// Corners in order; false for a rectangle without area.
+bool ordered(int& left, int& top, int& right, int& bottom)
 {
     if (left > right)
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
-    if (right - left < 1 || bottom - top < 1)
+    return right - left >= 1 && bottom - top >= 1;
+}
+
+} // namespace
+
+void MemorySurface::rectangle(int left, int top, int right, int bottom, TColor pen, TColor brush)
+{
+    if (!ordered(left, top, right, bottom))
         return;
     fillRect(left, top, right, bottom, argbOf(pen));
     fillRect(left + 1, top + 1, right - 1, bottom - 1, argbOf(brush));
@@ -107,11 +117,7 @@ void MemorySurface::rectangle(int left, int top, int right, int bottom, TColor p
 
 void MemorySurface::frame(int left, int top, int right, int bottom, TColor pen)
 {
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
-    if (right - left < 1 || bottom - top < 1)
+    if (!ordered(left, top, right, bottom))
         return;
     const std::uint32_t p = argbOf(pen);
     fillRect(left, top, right, top + 1, p);
