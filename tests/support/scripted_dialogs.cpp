@@ -21,6 +21,7 @@ void ScriptedDialogs::clear()
 {
     messages.clear();
     fileRequests.clear();
+    inputRequests.clear();
 }
 
 int ScriptedDialogs::message(const Message& m)
@@ -59,8 +60,9 @@ QString ScriptedDialogs::chooseDirectory(const QString&, const QString&)
     return d;
 }
 
-std::optional<QString> ScriptedDialogs::inputText(const InputRequest&)
+std::optional<QString> ScriptedDialogs::inputText(const InputRequest& r)
 {
+    inputRequests.push_back(r);
     if (inputs.empty())
         return std::nullopt;
     auto v = inputs.front();

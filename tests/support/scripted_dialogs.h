@@ -26,6 +26,7 @@ public:
 
     std::vector<Message> messages;
     std::vector<FileRequest> fileRequests;
+    std::vector<InputRequest> inputRequests;
 
     QStringList texts() const;
     void clear();

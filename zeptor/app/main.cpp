@@ -6,6 +6,7 @@
 #include "zeptor/shell/ui/teditform.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
 #include "zeptor/translator/ui/tfdlgtranslator.h"
+#include "zeptor/visualisation/ui/visualisationhost.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -32,6 +33,9 @@ int main(int argc, char** argv)
     auto* fdlgTranslator = new zeptor::TfdlgTranslator(frmZeptor);
     fdlgTranslator->install();
     fdlgTranslator->installCodeGenerator();
+    // The simulation engine with the main window as its host; OK of a translation for the
+    // simulation opens the visualisation.
+    zeptor::installSimulation(frmZeptor, *fdlgTranslator);
     ddc::FileHelp help{QString()};
     ddc::setHelp(&help);
     seam.setHelpHandler([](int context) { ddc::helpContext(context); });

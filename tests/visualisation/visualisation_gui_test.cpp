@@ -1,0 +1,428 @@
+// The simulation's road in the main window: Run, Simulation translates the run file, OK opens the
+// visualisation, start runs the program to the automatic stop at 1200 points, the window shows what
+// the engine computed, the picture is saved, the window closes (at once when halted, in two phases
+// while running) and saves its variable set. Menus, tool bar, keys, printing and captions.
+
+#include "common/picturefile.h"
+#include "common/paths.h"
+#include "tests/shell/shell_fixture.h"
+#include "zeptor/shell/ui/teditform.h"
+#include "zeptor/shell/ui/tfrmzeptor.h"
+#include "zeptor/translator/ui/tfdlgtranslator.h"
+#include "zeptor/visualisation/picturesave.h"
+#include "zeptor/visualisation/ui/tfrmgsim.h"
+#include "zeptor/visualisation/ui/visualisationhost.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace zeptor;
+
+namespace {
+
+// Function 1 every 0.1 s records a point (GRAF) and counts its runs in N; function 2 every 0.5 s
+// counts in M.
+const QByteArray kTwoFunctions = "GRAF EIDA;1 PSUM;N;0 ZWSP ENDE;0.1\nEIDA;1 PSUM;M;0 ZWSP ENDE;0.5\nSTOP\n";
+
+struct Visualisation : zeptor::test::StartFixture {
+    Pelk1glb g;
+    std::unique_ptr<TfrmZeptor> w;
+    TfdlgTranslator* t = nullptr;
+    VisualisationHost* host = nullptr;
+    QString proj;
+
+    void start(std::uint8_t proz = 1, std::uint8_t sprache = 0, std::uint8_t abl = 0)
+    {
+        proj = makeProject("Anlage");
+        writeIni("[HISTORY]\r\nLastEditPath=" + proj.toUtf8() + "\r\n[Simulator]\r\nPalvio=" DDC_PALVIO_DEFAULT "\r\n");
+        writeFile(proj + "DDC.CFG", zeptor::test::configBytes(proz, sprache, abl));
+        w = std::make_unique<TfrmZeptor>(g);
+        installEditors(*w);
+        t = new TfdlgTranslator(*w);
+        t->install();
+        host = installSimulation(*w, *t);
+        w->FormCreate(startdir(), {}, false);
+        w->resize(1100, 800);
+        w->show();
+        QApplication::processEvents();
+        g.Simfile = proj + "MAIN.DDT";
+        g.CurrentDir = proj;
+        dlg.clear();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        StartFixture::TearDown();
+    }
+    void source(const QByteArray& text)
+    {
+        QByteArray b = text;
+        b.replace("\n", "\r\n");
+        writeFile(g.Simfile, b);
+    }
+    /// Variable set 0: curves N and M in the time course, zero line at the bottom, 4 units a pixel.
+    void varSet(std::uint8_t view = 0)
+    {
+        Pelk1glb s;
+        s.Simfile = g.Simfile;
+        s.Proz_Typ = g.Proz_Typ;
+        TimeAxis a;
+        Load_cfg(s, a);
+        s.Zuweis_Z[0] = "N";
+        s.Zuweis_Z[1] = "M";
+        s.Zuweis_B[0] = "N";
+        s.AusgModus = view;
+        a.Faktor = 4000;
+        a.XAchse = 588;
+        ASSERT_TRUE(Save_cfg(s, a));
+    }
+    bool waitFor(const std::function<bool()>& cond, int ms = 20000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!cond() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            // Windows closed from the test's own code (outside any event) go here.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return cond();
+    }
+    /// Run, Simulation and OK: the visualisation window.
+    TfrmGSim* openSimulation()
+    {
+        w->SetWindow();   // the run file exists: the full menu
+        w->runHandler("Translator1Click");
+        EXPECT_TRUE(waitFor([&] { return !t->translating(); }));
+        EXPECT_TRUE(t->bbnOK()->isEnabled()) << dlg.texts().join("|").toStdString();
+        t->bbnOK()->click();
+        QApplication::processEvents();
+        return host->frmGSim();
+    }
+    QStringList menuBarTexts() const
+    {
+        QStringList out;
+        for (QAction* a : w->menuBar()->actions())
+            if (a->isVisible())
+                out << a->text();
+        return out;
+    }
+    double value(const char* name) const
+    {
+        const CRefListType* e = t->program().findSymbol(name);
+        return e ? t->program().cellValue(e->Symbadr) : -1.0;
+    }
+};
+
+TEST_F(Visualisation, RunSimulationToTheAutomaticStopShowSaveAndClose)
+{
+    start();
+    source(kTwoFunctions);
+    varSet();
+    TfrmGSim* v = openSimulation();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(dlg.messages.empty()) << dlg.texts().join("|").toStdString();
+    EXPECT_TRUE(w->state().GSim_offen);
+    EXPECT_EQ(g.process_flg, SIM);
+    EXPECT_EQ(g.AusgModus, 0);
+    EXPECT_EQ(v->windowTitle(), ddc::shortenPath(proj, 25) + "MAIN.DDT");
+    // The time course's menu in the main menu bar, the tool bar in the reserved panel.
+    EXPECT_EQ(v->activeMenu(), TfrmGSim::MenuSet::Zeit_Sim);
+    const QStringList bar = menuBarTexts();
+    for (const char* c : {"Sta&rt", "Ha&lt", "&Weiter", "S&et", "&Darst", "&Save", "&Optionen", "&Norm", "&Get", "S&chließen"})
+        EXPECT_TRUE(bar.contains(QString::fromUtf8(c))) << c;
+    EXPECT_FALSE(bar.contains("&Edit"));
+    EXPECT_EQ(v->tbrVisualisierung()->parentWidget(), w->pnlReservedSpace());
+    EXPECT_TRUE(v->item("Start")->isEnabled());
+    EXPECT_FALSE(v->item("Halt")->isEnabled());
+    EXPECT_FALSE(v->button("tbnZeit")->isEnabled());
+
+    v->item("Start")->trigger();
+    EXPECT_TRUE(host->engine().running());
+    EXPECT_TRUE(v->item("Halt")->isEnabled());
+    EXPECT_FALSE(v->item("Start")->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return !host->engine().running(); }));
+    EXPECT_EQ(host->engine().Takt, 1200);
+    EXPECT_EQ(value("N"), 1199.0);
+    EXPECT_TRUE(v->item("Start")->isEnabled());
+    EXPECT_TRUE(v->item("Weiter")->isEnabled());
+    EXPECT_FALSE(v->item("Halt")->isEnabled());
+    EXPECT_EQ(w->state().VisuZuStand, vzNone);
+
+    // What the window shows is what the engine computed: the recorded course point by point (N
+    // before its function's count, M as counted up to then), all of it drawn, the last values.
+    v->flush();
+    const Visualis& vis = v->visu();
+    for (int j = 2; j <= 1200; ++j) {
+        ASSERT_EQ(vis.course.fkt(j)[0], (j - 2) * 1000) << j;
+        ASSERT_EQ(vis.course.fkt(j)[1], ((10 * (j - 1) - 1) / 50) * 1000) << j;
+        ASSERT_EQ(vis.course.scr(j)[0], vis.course.fkt(j)[0]) << j;
+        ASSERT_EQ(vis.course.scr(j)[1], vis.course.fkt(j)[1]) << j;
+    }
+    EXPECT_EQ(v->lblSymb(9)->text(), Visualis::curveValueText(value("N")));
+    EXPECT_EQ(v->lblSymb(10)->text(), Visualis::curveValueText(value("M")));
+    EXPECT_EQ(v->lblSymb(9)->text(), "1199.000");
+    EXPECT_EQ(v->lblSymb(1)->text(), "N");
+    EXPECT_EQ(v->lblSymb(2)->text(), "M");
+    EXPECT_EQ(v->ptbTakt()->text(), "1200 ");
+    const QImage img = v->ptbAnzeige()->image();
+    const int X = vis.axis.XAchse;
+    ASSERT_EQ(X, vis.XAchsenFeld[4]);
+    // Point 1199 of curve 1 (1197) in column 600, in red, with the zero line below it.
+    const int row = static_cast<int>(X - 1197000 / 4000) + 20;
+    EXPECT_EQ(img.pixel(640, row), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(300, X + 20), qRgb(0, 0, 0));
+
+    // "Bild speichern unter": a picture the evaluation program reads, its first lines exactly.
+    const QString picture = proj + "bilder/MAIN.B7";
+    dlg.files.push_back(picture);
+    v->item("Bildspeichernunter5")->trigger();
+    ASSERT_EQ(dlg.fileRequests.size(), 1u);
+    EXPECT_EQ(dlg.fileRequests[0].caption, "Bild speichern unter ...");
+    EXPECT_EQ(dlg.fileRequests[0].filter, "Bilddateien|*.b*|Alle Dateien (*.*)|*.*");
+    EXPECT_EQ(dlg.fileRequests[0].fileName, proj + "MAIN.B1");
+    EXPECT_TRUE(dlg.messages.empty()) << dlg.texts().join("|").toStdString();
+    const QByteArray text = ddc::test::readAll(picture);
+    const QByteArray zeros = QByteArray("   0.00000 ").repeated(14);
+    const QByteArray head = "N M ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- \r\n"
+                            "   0.00000    0.00000 " + zeros + "\r\n"
+                            "   0.00000    0.00000 " + zeros + "\r\n"
+                            "   1.00000    0.00000 " + zeros + "\r\n";
+    EXPECT_EQ(text.left(head.size()), head);
+    const ddc::PictureNames names = ddc::parsePictureNames(text);
+    ASSERT_EQ(names.status, ddc::PictureNamesStatus::Ok);
+    EXPECT_EQ(names.columnCount, 16);
+    ddc::PictureBlockRequest r;
+    r.columnCount = 16;
+    r.target[0] = 0;
+    r.target[1] = 1;
+    std::vector<std::int32_t> out(1200 * 16);
+    const ddc::PictureBlock b = ddc::readPictureBlock(text, r, out.data());
+    EXPECT_EQ(b.sampleCount, pictureRows(g.Filelength));
+    EXPECT_EQ(out[static_cast<std::size_t>(99 * 16)], 98000);
+    EXPECT_EQ(g.Lastbild, proj + "bilder/");
+    EXPECT_EQ(v->windowTitle(), "Zeitverlauf " + ddc::shortenPath(proj, 25) + "MAIN.DDT");
+
+    // Closing while halted frees the window at once and saves the set (and set 0).
+    QFile::remove(proj + "MAIN.Var");
+    v->item("Schlieen1")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(waitFor([&] { return host->frmGSim() == nullptr; }));
+    EXPECT_FALSE(w->state().GSim_offen);
+    const QByteArray set = ddc::test::readAll(proj + "MAIN.Var");
+    ASSERT_EQ(set.size(), 1771);
+    EXPECT_EQ(set.mid(416, 2), QByteArray("\x01N"));
+    EXPECT_EQ(set.mid(421, 2), QByteArray("\x01M"));
+    EXPECT_FALSE(menuBarTexts().contains("Sta&rt"));
+    EXPECT_TRUE(menuBarTexts().contains("&Edit"));
+    EXPECT_EQ(w->statusPanel(5)->text(), "");
+    EXPECT_FALSE(host->engine().palvio().isOpen());
+}
+
+TEST_F(Visualisation, ClosingDuringARunIsTwoPhase)
+{
+    start();
+    g.ContinousSim = true;
+    source(kTwoFunctions);
+    varSet();
+    TfrmGSim* v = openSimulation();
+    ASSERT_NE(v, nullptr);
+    QPointer<TfrmGSim> alive(v);
+    v->item("Start")->trigger();
+    ASSERT_TRUE(waitFor([&] { return host->engine().Takt > 50; }));
+    QFile::remove(proj + "MAIN.Var");
+    v->item("Schlieen1")->trigger();
+    // The first close saves and posts the request; the run loop ends the run and closes again.
+    EXPECT_TRUE(QFileInfo::exists(proj + "MAIN.Var"));
+    EXPECT_FALSE(w->state().GSim_offen);
+    EXPECT_TRUE(alive);
+    ASSERT_TRUE(waitFor([&] { return alive.isNull(); }));
+    EXPECT_FALSE(host->engine().running());
+    EXPECT_EQ(w->state().Komuzustand, kzNone);
+    EXPECT_EQ(host->frmGSim(), nullptr);
+}
+
+TEST_F(Visualisation, WithStartBehaviourSimulationTheRunStartsAsSoonAsTheWindowIsThere)
+{
+    start(1, 0, 10);
+    ASSERT_EQ(g.ablauf, 10);
+    source(kTwoFunctions);
+    varSet();
+    w->SetWindow();
+    w->runHandler("Translator1Click");   // OK follows the good translation by itself
+    ASSERT_TRUE(waitFor([&] { return host->frmGSim() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return !host->engine().running() && host->engine().Takt == 1200; }));
+    EXPECT_EQ(value("N"), 1199.0);
+    EXPECT_TRUE(dlg.messages.empty()) << dlg.texts().join("|").toStdString();
+}
+
+TEST_F(Visualisation, NoNewTranslationWhileTheWindowIsOpen)
+{
+    start();
+    source(kTwoFunctions);
+    varSet();
+    TfrmGSim* v = openSimulation();
+    ASSERT_NE(v, nullptr);
+    dlg.clear();
+    w->runHandler("Translator1Click");
+    EXPECT_FALSE(t->translating());
+    EXPECT_EQ(dlg.texts(), QStringList{VisualisationHost::visualisationOpenText()});
+    EXPECT_EQ(host->frmGSim(), v);
+    EXPECT_EQ(t->program().Regfktanz, 2);   // the tables the window shows are still there
+}
+
+TEST_F(Visualisation, BarViewMenusKeysAndItemsNotYetAvailable)
+{
+    start();
+    source(kTwoFunctions);
+    varSet();
+    TfrmGSim* v = openSimulation();
+    ASSERT_NE(v, nullptr);
+    v->item("Balken1")->trigger();
+    EXPECT_EQ(g.AusgModus, 1);
+    EXPECT_EQ(v->activeMenu(), TfrmGSim::MenuSet::Balken);
+    EXPECT_TRUE(v->ptbWert(1)->isVisible());
+    EXPECT_FALSE(v->button("tbnBalken")->isEnabled());
+    EXPECT_TRUE(v->button("tbnZeit")->isEnabled());
+    EXPECT_FALSE(v->button("tbnSaveBild")->defaultAction()->isVisible());
+    EXPECT_EQ(v->item("Stop1")->statusTip(), "Stop des Ablaufes und Verlassen ");
+    EXPECT_TRUE(menuBarTexts().contains("S&chließen"));
+    EXPECT_EQ(v->lblSymb(1)->text(), "N");
+
+    v->item("Start")->trigger();
+    ASSERT_TRUE(waitFor([&] { return !host->engine().running(); }));
+    v->flush();
+    EXPECT_EQ(v->ptbWert(1)->text(), "1199.000" + QString(9, ' '));
+    EXPECT_EQ(v->ptbTakt()->text(), "1200  ");
+
+    // Keys: Shift+F6 steps the device by +100, F5 by -1; Ctrl+Page Up does nothing.
+    g.LGBADglb = 0;
+    QTest::keyClick(v, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(g.LGBADglb, 100);
+    QTest::keyClick(v, Qt::Key_F5);
+    EXPECT_EQ(g.LGBADglb, 99);
+    v->flush();
+    EXPECT_EQ(v->lblLGBADGlb()->text(), "99");
+    const int set = g.Ziff;
+    QTest::keyClick(v, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(g.Ziff, set);
+    QTest::keyClick(v, Qt::Key_PageDown);
+    EXPECT_EQ(g.Ziff, set + 1);
+    v->flush();
+    EXPECT_EQ(v->lblSeite()->text(), "Seite: 1 von 99");
+
+    dlg.clear();
+    v->item("Technologie1")->trigger();
+    v->item("SetVariable1")->trigger();
+    EXPECT_EQ(dlg.texts(), (QStringList{"\"Technologie\" ist noch nicht verfügbar.", "\"Set Variable\" ist noch nicht verfügbar."}));
+
+    // Back to the time course.
+    v->button("tbnZeit")->click();
+    EXPECT_EQ(g.AusgModus, 0);
+    EXPECT_TRUE(v->button("tbnSaveBild")->defaultAction()->isVisible());
+    EXPECT_FALSE(v->ptbWert(1)->isVisible());
+}
+
+TEST_F(Visualisation, ColoursAxisTitlesAndValueEntryFromTheLabels)
+{
+    start();
+    source(kTwoFunctions);
+    varSet();
+    TfrmGSim* v = openSimulation();
+    ASSERT_NE(v, nullptr);
+    // "Farbe" on lblBem3 in the time course recolours curve 11 and both of its labels.
+    host->setColourChooser([](TColor, QWidget*) { return std::optional<TColor>(0x00FFFF); });
+    v->visu().Zweite_8_Kurven = true;
+    v->Farbe1Click(3);
+    EXPECT_EQ(v->visu().allefarben[10], 0x00FFFFu);
+    EXPECT_EQ(v->lblBem(3)->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(v->lblBem(11)->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    v->visu().Zweite_8_Kurven = false;
+    host->setColourChooser([](TColor, QWidget*) { return std::optional<TColor>(); });   // cancelled
+    v->Farbe1Click(3);
+    EXPECT_EQ(v->visu().allefarben[2], 0xFF0000u);
+
+    // The axis titles, cut to 20 and 50 characters.
+    dlg.inputs.push_back(QString("Zeit in Zehntelsekunden seit Start"));
+    dlg.inputs.push_back(QString("Temperatur"));
+    v->item("Achsbezeichnung1")->trigger();
+    ASSERT_EQ(dlg.inputRequests.size(), 2u);
+    EXPECT_EQ(dlg.inputRequests[0].caption, "Text X-Achse");
+    EXPECT_EQ(dlg.inputRequests[0].prompt, "Neue X-Achsenbezeichnung:");
+    EXPECT_EQ(dlg.inputRequests[1].caption, "Text Y-Achse");
+    EXPECT_EQ(g.XAchsetxt, "Zeit in Zehntelsekun");
+    EXPECT_EQ(g.YAchsetxt, "Temperatur");
+
+    // A double click on the value under a curve's name sets that curve's value.
+    dlg.clear();
+    dlg.inputs.push_back(QString("42"));
+    v->visu().TimerFlag_Z = true;   // the 50 ms flag: the value row is shown with the next display
+    QTest::mouseDClick(v->lblSymb(9), Qt::LeftButton);
+    ASSERT_EQ(dlg.inputRequests.size(), 1u);
+    EXPECT_EQ(dlg.inputRequests[0].caption, "Setzen Wert 1");
+    EXPECT_EQ(value("N"), 42.0);
+    v->flush();
+    EXPECT_EQ(v->lblSymb(9)->text(), "42.000");
+    // On the name itself: the variable choice, which comes later.
+    dlg.clear();
+    QTest::mouseDClick(v->lblSymb(2), Qt::LeftButton);
+    EXPECT_TRUE(dlg.inputRequests.empty());
+    EXPECT_EQ(dlg.texts(), QStringList{"\"Set Variable\" ist noch nicht verfügbar."});
+}
+
+TEST_F(Visualisation, PrintingTheTimeCourseToPdf)
+{
+    start();
+    source(kTwoFunctions);
+    varSet();
+    TfrmGSim* v = openSimulation();
+    ASSERT_NE(v, nullptr);
+    v->item("Start")->trigger();
+    ASSERT_TRUE(waitFor([&] { return !host->engine().running(); }));
+    const QString pdf = proj + "druck.pdf";
+    host->setPrinterChooser([pdf](QWidget*) {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    });
+    v->item("Drucken1")->trigger();
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_TRUE(ddc::test::readAll(pdf).startsWith("%PDF"));
+    // Cancelled: nothing printed.
+    host->setPrinterChooser([](QWidget*) { return std::unique_ptr<QPrinter>(); });
+    QFile::remove(pdf);
+    v->item("Drucken1")->trigger();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(Visualisation, EnglishCaptionsFromVisualisEng)
+{
+    start(0, 1);
+    writeFile(startdir() + "Visualis.eng", "&View\r\n&Options\r\n&Close\r\nPage +1\r\nPage +10\r\nPage -1\r\nPage -10\r\n&Time course\r\n");
+    source(kTwoFunctions);
+    varSet();
+    TfrmGSim* v = openSimulation();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->item("Darstellung4")->text(), "&View");
+    EXPECT_EQ(v->item("Schlieen1")->text(), "&Close");
+    EXPECT_EQ(v->item("Stop1")->text(), "S&chließen");       // line 3 does not name the bar menu's item
+    EXPECT_EQ(v->item("Zeitverlauf1")->text(), "&Time course");
+    EXPECT_EQ(v->button("tbnVarInc10")->toolTip(), "Page +10");
+    EXPECT_EQ(v->button("tbnZeit")->toolTip(), "&Time course");
+    EXPECT_EQ(v->item("Umgebung1")->text(), "&Umgebung");    // line 16 missing: German
+    // 80C166: the short set is written at the close.
+    v->item("Schlieen1")->trigger();
+    ASSERT_TRUE(waitFor([&] { return host->frmGSim() == nullptr; }));
+    EXPECT_EQ(ddc::test::readAll(proj + "MAIN.Var").size(), 619);
+    EXPECT_EQ(w->statusPanel(4)->text(), "Keine Modemverbindung");
+}
+
+} // namespace
