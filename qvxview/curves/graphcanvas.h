@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include "common/tcolor.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -29,13 +31,12 @@ constexpr TColor clFuchsia = 0xFF00FF;
 /// 0xFFRRGGBB of a TColor.
 constexpr std::uint32_t rgbOf(TColor c)
 {
-    const auto u = static_cast<std::uint32_t>(c);
-    return 0xFF000000u | ((u & 0xFFu) << 16) | (u & 0xFF00u) | ((u >> 16) & 0xFFu);
+    return ddc::argbOfTColor(c);
 }
 /// The TColor of 0xFFRRGGBB.
 constexpr TColor colorOf(std::uint32_t rgb)
 {
-    return static_cast<TColor>(((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16));
+    return static_cast<TColor>(ddc::tcolorOfArgb(rgb));
 }
 
 class GraphCanvas {

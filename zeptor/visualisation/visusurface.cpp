@@ -139,7 +139,7 @@ std::int64_t MemorySurface::pixel(int x, int y) const
     if (x < 0 || y < 0 || x >= w_ || y >= h_)
         return -1;
     const std::uint32_t v = px_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)];
-    return static_cast<std::int64_t>(((v >> 16) & 0xFFu) | (v & 0xFF00u) | ((v & 0xFFu) << 16));
+    return static_cast<std::int64_t>(ddc::tcolorOfArgb(v));
 }
 
 } // namespace zeptor

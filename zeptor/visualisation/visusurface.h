@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/tcolor.h"
+
 namespace zeptor {
 
 using TColor = std::uint32_t;
@@ -28,7 +30,7 @@ constexpr TColor clBtnFace = 0xF0F0F0;
 /// 0xFFRRGGBB of a TColor.
 constexpr std::uint32_t argbOf(TColor c)
 {
-    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+    return ddc::argbOfTColor(c);
 }
 
 class VisuSurface {

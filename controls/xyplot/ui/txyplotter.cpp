@@ -1,5 +1,6 @@
 #include "controls/xyplot/ui/txyplotter.h"
 
+#include "common/ui/tcolorqt.h"
 #include "controls/xyplot/ui/xyglyphs.h"
 
 #include <QLabel>
@@ -16,7 +17,7 @@ namespace {
 
 QColor toQColor(TColor c)
 {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    return ddc::toQColor(c);
 }
 
 MouseButton toButton(Qt::MouseButton b)

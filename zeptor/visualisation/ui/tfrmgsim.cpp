@@ -1,5 +1,6 @@
 #include "zeptor/visualisation/ui/tfrmgsim.h"
 
+#include "common/ui/tcolorqt.h"
 #include "common/captions.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
@@ -41,7 +42,7 @@ constexpr int kMenuGroupBack = 5;
 
 QColor qcolor(TColor c)
 {
-    return QColor(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu), static_cast<int>((c >> 16) & 0xFFu));
+    return ddc::toQColor(c);
 }
 
 QFont smallFont()

@@ -1,5 +1,6 @@
 #include "zeptor/visualisation/ui/visualisationhost.h"
 
+#include "common/ui/tcolorqt.h"
 #include "common/dialogs.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
 #include "zeptor/translator/palvio.h"
@@ -102,11 +103,11 @@ std::optional<TColor> VisualisationHost::chooseColour(TColor current, QWidget* p
     if (colour_)
         return colour_(current, parent);
     const QColor c = QColorDialog::getColor(
-        QColor(static_cast<int>(current & 0xFF), static_cast<int>((current >> 8) & 0xFF), static_cast<int>((current >> 16) & 0xFF)),
+        ddc::toQColor(current),
         parent);
     if (!c.isValid())
         return std::nullopt;
-    return static_cast<TColor>(c.red()) | (static_cast<TColor>(c.green()) << 8) | (static_cast<TColor>(c.blue()) << 16);
+    return static_cast<TColor>(ddc::fromQColor(c));
 }
 
 QString VisualisationHost::visualisationOpenText()
