@@ -18,13 +18,15 @@ inline const QString kGraphModeCut = QStringLiteral("cut");
 inline const QString kGraphModeExport = QStringLiteral("export");
 inline const QString kGraphModeCompress = QStringLiteral("compress");
 inline const QString kGraphModeXAxis = QStringLiteral("xachse");
+/// The power-spectral-density range mode.
+inline const QString kGraphModeSpectrum = QStringLiteral("spec");
 
 /// The mode names in the order whose position (1..20) selects help topics.
 inline const std::array<QString, 20> GraphModeNames = {
     QStringLiteral("getwerte"), QStringLiteral("namenbearb"), QStringLiteral("loeschen"),
     QStringLiteral("speichern"), QStringLiteral("duplizieren"), QStringLiteral("int"),
     QStringLiteral("diff"), QStringLiteral("mw"), QStringLiteral("streu"),
-    QStringLiteral("korrel"), QStringLiteral("spec"), QStringLiteral("filtern"),
+    QStringLiteral("korrel"), kGraphModeSpectrum, QStringLiteral("filtern"),
     QStringLiteral("bin"), QStringLiteral("zoom"), QStringLiteral("cut"),
     QStringLiteral("get_vorSp"), QStringLiteral("get_nachSp"), QStringLiteral("get_dyn"),
     QStringLiteral("nix"), QStringLiteral("nix"),

@@ -112,12 +112,12 @@ TEST_F(ReadoutFixture, BinaryReadoutOfOneCurve)
 
 TEST(GraphModes, HelpContextsByMode)
 {
-    const struct { const char* mode; int context; } cases[] = {
-        {"getwerte", 16}, {"mw", 18}, {"streu", 18}, {"spec", 806}, {"zoom", 20}, {"cut", 706},
+    const struct { QString mode; int context; } cases[] = {
+        {"getwerte", 16}, {"mw", 18}, {"streu", 18}, {kGraphModeSpectrum, 806}, {"zoom", 20}, {"cut", 706},
         {"korrel", 0}, {"nix", 0}, {"load", 0}, {"xachse", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(curveWindowHelpContext(QString::fromLatin1(c.mode)), c.context) << c.mode;
+        EXPECT_EQ(curveWindowHelpContext(c.mode), c.context) << c.mode.toStdString();
     EXPECT_EQ(graphModePosition("getwerte"), 1);
     EXPECT_EQ(graphModePosition("get_dyn"), 18);
     EXPECT_EQ(graphModePosition("export"), 20);

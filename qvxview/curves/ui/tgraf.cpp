@@ -537,7 +537,7 @@ void Tgraf::ShowModeStatus()
         label10_->setText(QStringLiteral("Mittelwert von ") + current);
     else if (s.GraphMode == QLatin1String("streu"))
         label10_->setText(QStringLiteral("Streuung von ") + current);
-    else if (s.GraphMode == QLatin1String("spec"))
+    else if (s.GraphMode == kGraphModeSpectrum)
         label10_->setText(QStringLiteral("Leistungsdichte von ") + current);
     else if (s.GraphMode == kGraphModeCut)
         label10_->setText(QStringLiteral("Bildausschnitt :"));
