@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and runs every test through ctest; then, when clang
-# is there, builds the fuzz targets into build-fuzz/ and runs each for a short while.
+# Installs what is missing, checks the direction of includes (tools/check_includes.sh), builds
+# into build/ and runs every test through ctest; then, when clang is there, builds the fuzz
+# targets into build-fuzz/ and runs each for a short while.
 #   FUZZ_SECONDS=n  seconds per fuzz target (default 10; 0 skips fuzzing)
 set -euo pipefail
 DDC_ROOT="$(cd "$(dirname "$0")" && pwd)"
 . "$DDC_ROOT/tools/setup.sh"
 ddc_install_missing
+"$DDC_ROOT/tools/check_includes.sh"
 ddc_build "$DDC_ROOT/build"
 
 export QT_QPA_PLATFORM=offscreen

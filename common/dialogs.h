@@ -29,7 +29,7 @@ enum : int {
 }
 
 struct Message {
-    QString text;           // "\r" stands for a line break, as in the original's texts
+    QString text;           // "\r" stands for a line break, as in the system's message texts
     QString caption;        // empty: the program's title
     MsgIcon icon = MsgIcon::None;
     int buttons = MsgButton::Ok;
@@ -41,7 +41,7 @@ struct FileRequest {
     QString caption;
     QString dir;            // start directory
     QString fileName;       // proposed file name
-    QString filter;         // in the original's form: "Text (*.txt)|*.txt|Alle Dateien (*.*)|*.*"
+    QString filter;         // as "Text (*.txt)|*.txt|Alle Dateien (*.*)|*.*"
     int filterIndex = 1;    // 1-based
     QString defaultExt;     // without dot
     bool mustExist = false;

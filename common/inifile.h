@@ -1,6 +1,6 @@
 #pragma once
-// Profile-style ini file with the semantics of the Windows profile functions, so files stay
-// compatible with the original programs:
+// Profile-style ini file with the semantics of the Windows profile functions, so ini files written
+// by earlier versions of Zeptor and Qvxview read as they are, and ours read there:
 //  - sections and keys compare without regard to case; the first matching section and key win;
 //  - values are raw text (no escaping: a backslash stays a backslash); blanks around keys and
 //    values are dropped, and one pair of enclosing quotes is removed when reading;

@@ -1,8 +1,8 @@
 #pragma once
-// Number formatting and parsing as the original programs did it: always with the point as the
-// decimal separator, never the locale.
+// Number formatting and parsing of all three programs: always with the point as the decimal
+// separator, never the locale.
 //
-// FloatToStrF follows the original class library: the value is first rounded to `precision`
+// FloatToStrF follows the class library's rules: the value is first rounded to `precision`
 // significant decimal digits (ties away from zero, on the exact binary value), then laid out.
 //  - General: fixed notation when the value has at most `precision` digits before the point and
 //    is at least 0.00001, trailing zeros removed; otherwise scientific "d.dddE-d" with at least
@@ -24,7 +24,7 @@ enum class FloatFormat { General, Exponent, Fixed, Number };
 QString FloatToStrF(long double value, FloatFormat format, int precision, int digits);
 /// General format with 15 digits.
 QString FloatToStr(long double value);
-/// Fixed notation with `decimals` decimals, right-aligned to `width` (the original's Str(x:w:d)).
+/// Fixed notation with `decimals` decimals, right-aligned to `width` (Str(x:w:d)).
 QString PascalStr(long double value, int width, int decimals);
 /// An integer right-aligned to `width` (Str(i:w)).
 QString PascalStr(long long value, int width);
@@ -40,7 +40,7 @@ bool parseReal(const QString& text, double& out);
 /// The same on Windows-1252 bytes (blanks and control characters around allowed); independent of
 /// the C locale, and fast for the short numbers of text tables.
 bool parseReal(std::string_view text, long double& out);
-/// A real number as the original read it into a 48-bit real: the decimal value rounded to
+/// A real number as a 48-bit real field takes it: the decimal value rounded to
 /// extended precision, then to the 48-bit real. False when the text is no number or the value
 /// is beyond the 48-bit real's range; values below its smallest number become 0.
 bool parseReal48(std::string_view text, double& value);

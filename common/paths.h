@@ -6,7 +6,7 @@
 
 namespace ddc {
 
-/// A name as stored in a file of the original (may hold "\"), as a local path.
+/// A name as stored in a file written on Windows (may hold "\"), as a local path.
 QString storedNameToLocal(const QString& stored);
 
 /// The path with a trailing "/" (an empty path stays empty).

@@ -1,6 +1,6 @@
 #pragma once
-// The 48-bit real of the original record files and simulation data, the fixed-point scales and the
-// original's rounding rule.
+// The 48-bit real of the record files and simulation data, the fixed-point scales and the
+// rounding rule of the whole system.
 //
 // Layout of a 48-bit real (6 bytes, little-endian): byte 0 is the exponent biased by 129 (0 means
 // the value is zero, whatever the mantissa holds); bytes 1..5 hold 39 mantissa bits below an
@@ -54,10 +54,10 @@ inline double decodeReal48(const Real48Bytes& b) noexcept { return decodeReal48(
 double roundToReal48(double v);
 double roundToReal48(long double v);
 
-/// The original's Round: to the nearest integer, ties to even. Throws std::range_error when the
+/// Round: to the nearest integer, ties to even. Throws std::range_error when the
 /// result does not fit into 64 bits (or the value is not finite).
 std::int64_t pascalRound(long double v);
-/// The original's Trunc: towards zero, with the same range check.
+/// Trunc: towards zero, with the same range check.
 std::int64_t pascalTrunc(long double v);
 /// Round into a signed 32-bit integer; throws std::range_error beyond its range.
 std::int32_t pascalRound32(long double v);

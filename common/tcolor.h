@@ -1,5 +1,5 @@
 #pragma once
-// Colours as the original class library holds them (in records, settings and page files):
+// Colours as the class library's colour values are stored (in records, settings and page files):
 // 0x00BBGGRR, red in the lowest byte. Images and Qt use 0xAARRGGBB.
 
 #include <cstdint>

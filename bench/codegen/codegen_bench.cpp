@@ -4,9 +4,9 @@
 // branches and working values (I9.DDT, the deepest include, is function 1). The target has 4-byte addresses and relative calls, so every call
 // and every address goes through the address arithmetic. Also reading such a listing back.
 
-#include "zeptor/shell/pelk1glb.h"
-#include "zeptor/translator/codeimage.h"
-#include "zeptor/translator/reffile.h"
+#include "zeptor/project/pelk1glb.h"
+#include "zeptor/codegen/codeimage.h"
+#include "zeptor/codegen/reffile.h"
 #include "zeptor/translator/translator.h"
 
 #include <QFile>

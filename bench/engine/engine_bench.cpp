@@ -5,9 +5,9 @@
 //    loop;
 //  - paced runs of 10 s: how far simulated time is from wall time, and the CPU time used.
 
-#include "zeptor/shell/mainstate.h"
-#include "zeptor/shell/pelk1glb.h"
-#include "zeptor/translator/engine.h"
+#include "zeptor/project/mainstate.h"
+#include "zeptor/project/pelk1glb.h"
+#include "zeptor/engine/engine.h"
 #include "zeptor/translator/translator.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // lines per second, both passes and the temporary files included.
 
 #include "bench/translator/largest_program.h"
-#include "zeptor/shell/pelk1glb.h"
+#include "zeptor/project/pelk1glb.h"
 #include "zeptor/translator/translator.h"
 
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 // (time course with 10 curves drawing into the picture, or 10 bars). The `slowdown` counter is
 // engine-alone steps/s divided by with-display steps/s, measured in one process.
 
-#include "zeptor/shell/mainstate.h"
-#include "zeptor/shell/pelk1glb.h"
-#include "zeptor/translator/engine.h"
+#include "zeptor/project/mainstate.h"
+#include "zeptor/project/pelk1glb.h"
+#include "zeptor/engine/engine.h"
 #include "zeptor/translator/translator.h"
 #include "zeptor/visualisation/visualis.h"
 

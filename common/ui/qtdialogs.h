@@ -29,7 +29,7 @@ private:
     std::function<void(int)> help_;
 };
 
-/// The original's filter text "A (*.x)|*.x;*.y|B|*.z" as Qt name filters "A (*.x) (*.x *.X *.y *.Y)";
+/// A filter text of the dialog seam "A (*.x)|*.x;*.y|B|*.z" as Qt name filters "A (*.x) (*.x *.X *.y *.Y)";
 /// each pattern is offered in lower and upper case, so ".B7" and ".b7" files both show.
 QStringList toQtFilters(const QString& filter);
 

@@ -196,9 +196,9 @@ F sqrt(F x)
     return std::sqrt(x);
 }
 
-/// The original's Round (ties to even) into signed 64 bits: beyond it an invalid operation.
+/// Round (ties to even) into signed 64 bits: beyond it an invalid operation.
 long long round(long double v);
-/// The original's Trunc (toward zero) into signed 64 bits.
+/// Trunc (toward zero) into signed 64 bits.
 long long trunc(long double v);
 /// Round into signed 32 bits: beyond them a range error.
 std::int32_t round32(long double v);

@@ -16,7 +16,7 @@
 
 namespace qvxview {
 
-/// A colour as the original stores it: 0x00BBGGRR in a signed 32-bit word.
+/// A colour as picture settings store it: 0x00BBGGRR in a signed 32-bit word.
 using TColor = std::int32_t;
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;

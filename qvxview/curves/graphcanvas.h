@@ -1,6 +1,6 @@
 #pragma once
 // The picture a curve window draws into: a fixed pixel buffer with the drawing rules of the
-// original's canvas, so that every pixel lands where the original put it.
+// class library's canvas, so that every pixel lands where the drawing routines expect it.
 //  - Rectangles cover columns left..right-1 and rows top..bottom-1 (right and bottom exclusive):
 //    the outline in the pen, the inside in the brush.
 //  - lineTo draws from the pen position up to, but not including, its end pixel, and then moves

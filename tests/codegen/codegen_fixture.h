@@ -9,8 +9,8 @@
 
 #include "tests/support/scripted_dialogs.h"
 #include "tests/translator/translator_fixture.h"
-#include "zeptor/translator/codegen.h"
-#include "zeptor/translator/defaulttargets.h"
+#include "zeptor/codegen/codegen.h"
+#include "zeptor/codegen/defaulttargets.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "tests/codegen/codegen_fixture.h"
 
 #include "common/real48.h"
-#include "zeptor/translator/codeimage.h"
+#include "zeptor/codegen/codeimage.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 
 #include "tests/codegen/codegen_fixture.h"
 
-#include "zeptor/translator/reffile.h"
+#include "zeptor/codegen/reffile.h"
 
 using namespace zeptor;
 using namespace zeptor::test;

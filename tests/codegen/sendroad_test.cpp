@@ -3,9 +3,9 @@
 #include "tests/codegen/codegen_fixture.h"
 
 #include "common/fileio.h"
-#include "zeptor/shell/projectconfig.h"
-#include "zeptor/translator/defaulttargets.h"
-#include "zeptor/translator/sendroad.h"
+#include "zeptor/project/projectconfig.h"
+#include "zeptor/codegen/defaulttargets.h"
+#include "zeptor/codegen/sendroad.h"
 
 using namespace zeptor;
 using namespace zeptor::test;

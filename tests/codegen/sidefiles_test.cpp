@@ -3,7 +3,7 @@
 
 #include "tests/codegen/codegen_fixture.h"
 
-#include "zeptor/translator/sidefiles.h"
+#include "zeptor/codegen/sidefiles.h"
 
 using namespace zeptor;
 using namespace zeptor::test;

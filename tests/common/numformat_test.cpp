@@ -178,7 +178,7 @@ TEST(NumFormat, RealsReadIntoThe48BitReal)
     // 1 + 2^-40 lies half-way between two 48-bit reals: ties go to the even neighbour, 1.0.
     ASSERT_TRUE(parseReal48("1.0000000000009094947017729282379150390625", v));
     EXPECT_EQ(v, 1.0);
-    // A hair above the tie is the tie in extended precision already, as in the original.
+    // A hair above the tie is the tie in extended precision already.
     ASSERT_TRUE(parseReal48("1.000000000000909494701772928237915039062501", v));
     EXPECT_EQ(v, 1.0);
     ASSERT_TRUE(parseReal48("1.00000000000091", v));

@@ -1,5 +1,5 @@
 #include "tests/support/testutil.h"
-#include "zeptor/shell/editor/dirsearch.h"
+#include "zeptor/editor/dirsearch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "tests/support/testutil.h"
-#include "zeptor/shell/editor/editops.h"
+#include "zeptor/editor/editops.h"
 
 #include <QDir>
 

@@ -96,11 +96,11 @@ QByteArray repeatLines(const QByteArray& line, int n)
 
 TEST_F(Editor, AWindows1252FileIsSavedByteForByteButForTheEdit)
 {
-    const QByteArray original = "EING;Kessel;0.5 ! Au\xdf""entemperatur \xe4\xf6\xfc\r\n"
+    const QByteArray before = "EING;Kessel;0.5 ! Au\xdf""entemperatur \xe4\xf6\xfc\r\n"
                                 "PSUM;Kessel\r\n"
                                 "!; \xa0\x80\x81 \xc4\xd6\xdc\r\n"
                                 "ENDE;0.1 STOP\r\n";
-    const QString src = put("Kessel.ddt", original);
+    const QString src = put("Kessel.ddt", before);
     TEditForm* e = open(src);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->windowTitle(), ddc::shortenPath(src, 21));
@@ -117,10 +117,10 @@ TEST_F(Editor, AWindows1252FileIsSavedByteForByteButForTheEdit)
     EXPECT_EQ(e->edtPos()->text(), "  2: 2");
     e->action("Speichern")->trigger();
 
-    QByteArray expected = original;
-    expected.insert(original.indexOf("PSUM"), "\xc4;");
+    QByteArray expected = before;
+    expected.insert(before.indexOf("PSUM"), "\xc4;");
     EXPECT_EQ(ddc::test::readAll(src), expected);
-    EXPECT_EQ(ddc::test::readAll(proj + "Kessel.BAK"), original);
+    EXPECT_EQ(ddc::test::readAll(proj + "Kessel.BAK"), before);
     EXPECT_EQ(e->edtAend()->text(), " ");
     EXPECT_EQ(g.WorkFilePath, src);
     EXPECT_TRUE(w->state().WorkFileFlag);

@@ -1,6 +1,6 @@
 #include "tests/support/testutil.h"
-#include "zeptor/shell/editor/includetree.h"
-#include "zeptor/shell/editor/sourcetext.h"
+#include "zeptor/editor/includetree.h"
+#include "zeptor/editor/sourcetext.h"
 
 #include "common/fileio.h"
 

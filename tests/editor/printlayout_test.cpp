@@ -1,4 +1,4 @@
-#include "zeptor/shell/editor/printlayout.h"
+#include "zeptor/editor/printlayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "common/fileio.h"
 #include "tests/support/testutil.h"
-#include "zeptor/shell/editor/sourcetext.h"
+#include "zeptor/editor/sourcetext.h"
 
 #include <QDir>
 #include <QFileInfo>

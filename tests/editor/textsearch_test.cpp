@@ -1,5 +1,5 @@
 #include "tests/support/scripted_dialogs.h"
-#include "zeptor/shell/editor/textsearch.h"
+#include "zeptor/editor/textsearch.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/testutil.h"
-#include "zeptor/shell/mainstate.h"
-#include "zeptor/shell/pelk1glb.h"
+#include "zeptor/project/mainstate.h"
+#include "zeptor/project/pelk1glb.h"
 #include "zeptor/translator/commandtable.h"
-#include "zeptor/translator/engine.h"
+#include "zeptor/engine/engine.h"
 #include "zeptor/translator/translator.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "common/records.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/testutil.h"
-#include "zeptor/shell/projectconfig.h"
+#include "zeptor/project/projectconfig.h"
 
 #include <QDir>
 

@@ -4,7 +4,7 @@
 #include "common/process.h"
 #include "common/qvxviewcommandline.h"
 #include "tests/shell/shell_fixture.h"
-#include "zeptor/shell/formatsettings.h"
+#include "zeptor/project/formatsettings.h"
 #include "zeptor/shell/menutable.h"
 #include "zeptor/shell/optionlisting.h"
 #include "zeptor/shell/pelk_org.h"

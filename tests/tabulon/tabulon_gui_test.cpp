@@ -37,8 +37,8 @@ TEST(TabulonWindow, EditAndSaveAZeptorBlockInPlace)
 {
     TempDir d;
     ScriptedDialogs dlg;
-    const QByteArray original = zeptorBlock();
-    const QString path = d.write("ANLAGE.LGS", original);
+    const QByteArray stored = zeptorBlock();
+    const QString path = d.write("ANLAGE.LGS", stored);
     TForm1 w;
     w.show();
     w.openFile(path);
@@ -60,7 +60,7 @@ TEST(TabulonWindow, EditAndSaveAZeptorBlockInPlace)
     w.SpeichernClick();
     const QByteArray saved = d.read("ANLAGE.LGS");
     ASSERT_EQ(saved.size(), 5002);
-    QByteArray expected = original;
+    QByteArray expected = stored;
     expected[14] = char(0x00);
     expected[15] = char(0x09);
     EXPECT_EQ(saved, expected);

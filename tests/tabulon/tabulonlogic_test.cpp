@@ -82,8 +82,8 @@ TEST(TabulonValues, MeanOfTheSelection)
 TEST(TabulonBlock, AnEditedWordOfAZeptorBlockChangesOnlyItsTwoBytes)
 {
     TempDir d;
-    const QByteArray original = blockBytes(2501, [](int i) { return i * 7 - 3000; });   // 5002 bytes
-    const QString path = d.write("SIM.LGS", original);
+    const QByteArray stored = blockBytes(2501, [](int i) { return i * 7 - 3000; });   // 5002 bytes
+    const QString path = d.write("SIM.LGS", stored);
     BlockDocument doc;
     ASSERT_EQ(doc.LoadBlock(path), BlockDocument::LoadResult::Loaded);
     EXPECT_EQ(doc.BlockValues[10], 10 * 7 - 3000);
@@ -95,7 +95,7 @@ TEST(TabulonBlock, AnEditedWordOfAZeptorBlockChangesOnlyItsTwoBytes)
     ASSERT_EQ(saved.size(), 5002);
     for (int i = 0; i < saved.size(); ++i)
         if (i != 200 && i != 201)
-            ASSERT_EQ(saved[i], original[i]) << "byte " << i;
+            ASSERT_EQ(saved[i], stored[i]) << "byte " << i;
     EXPECT_EQ(ddc::test::hex(saved.mid(200, 2)), "00 06");
 }
 

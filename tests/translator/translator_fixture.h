@@ -3,7 +3,7 @@
 // translation for simulation.
 
 #include "tests/support/testutil.h"
-#include "zeptor/shell/pelk1glb.h"
+#include "zeptor/project/pelk1glb.h"
 #include "zeptor/translator/translator.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "zeptor/shell/ui/teditform.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
 #include "zeptor/shell/ui/tsmemo.h"
-#include "zeptor/translator/defaulttargets.h"
+#include "zeptor/codegen/defaulttargets.h"
 #include "zeptor/translator/ui/tfdlgtranslator.h"
 
 #include <QApplication>

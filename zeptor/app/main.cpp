@@ -2,7 +2,7 @@
 #include "common/help.h"
 #include "common/singleinstance.h"
 #include "common/ui/qtdialogs.h"
-#include "zeptor/shell/pelk1glb.h"
+#include "zeptor/project/pelk1glb.h"
 #include "zeptor/shell/ui/teditform.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
 #include "zeptor/translator/ui/tfdlgtranslator.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The listing of the current option values shown by "cfg-File auslesen".
 
-#include "zeptor/shell/pelk1glb.h"
+#include "zeptor/project/pelk1glb.h"
 
 #include <QStringList>
 

@@ -7,10 +7,10 @@
 #include "common/captions.h"
 #include "common/inifile.h"
 #include "zeptor/shell/history.h"
-#include "zeptor/shell/mainstate.h"
+#include "zeptor/project/mainstate.h"
 #include "zeptor/shell/menutable.h"
-#include "zeptor/shell/pelk1glb.h"
-#include "zeptor/shell/projectconfig.h"
+#include "zeptor/project/pelk1glb.h"
+#include "zeptor/project/projectconfig.h"
 
 #include <QString>
 #include <QStringList>

@@ -24,7 +24,7 @@
 
 #include "common/real48.h"
 #include "common/records.h"
-#include "zeptor/shell/pelk1glb.h"
+#include "zeptor/project/pelk1glb.h"
 
 #include <QString>
 

@@ -14,7 +14,7 @@
 // reals for the controller). Globals set: TransErrFlg, pass (1, 2; 3 after success), graf_aktiv,
 // and WorkFilePath (the file being read while the translation runs; restored at its end).
 
-#include "zeptor/shell/pelk1glb.h"
+#include "zeptor/project/pelk1glb.h"
 #include "zeptor/translator/programtables.h"
 #include "zeptor/translator/sourcefile.h"
 

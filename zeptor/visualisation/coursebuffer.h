@@ -50,7 +50,7 @@ inline std::int64_t courseMilli(double v)
     if (std::isnan(v))
         return 0;
     // A 48-bit value (39 mantissa bits) times 1000 is exact in a double, and the hardware's default
-    // rounding is the original's Round (to nearest, ties to even).
+    // rounding is our Round (to nearest, ties to even).
     return std::llrint(v * 1000.0);
 }
 

@@ -3,7 +3,7 @@
 // controller address, or nothing. A tagged reference, never a host pointer, so that a slot stays
 // valid (or harmlessly empty) whatever happens to the program's tables.
 //
-// An empty slot reads as 0 (the original's shared zero cell) and is never written: a value set on
+// An empty slot reads as 0 (like a shared zero cell) and is never written: a value set on
 // an empty slot is refused, so neither a shared cell nor controller address 0 is ever touched.
 
 #include "zeptor/translator/programtables.h"

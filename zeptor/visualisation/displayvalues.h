@@ -3,7 +3,7 @@
 // references (simulation cells or controller addresses), the address lists the controller reports,
 // the shown logical device, the variable-set page, and the texts and limits of value setting.
 
-#include "zeptor/shell/pelk1glb.h"
+#include "zeptor/project/pelk1glb.h"
 #include "zeptor/translator/programtables.h"
 #include "zeptor/visualisation/displayref.h"
 
@@ -75,7 +75,7 @@ inline int barUnits(double v)
         return -32;
     if (std::isnan(v))
         return 0;
-    // |v| <= 32: the hardware's default rounding is the original's Round (to nearest, ties to even).
+    // |v| <= 32: the hardware's default rounding is our Round (to nearest, ties to even).
     return static_cast<int>(std::lrint(v));
 }
 

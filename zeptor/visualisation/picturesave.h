@@ -4,7 +4,7 @@
 // of width 10 with 5 decimals, "." as the decimal point, CR LF. The names line is always written,
 // since the evaluation program takes the first line as the names whatever it holds.
 
-#include "zeptor/shell/pelk1glb.h"
+#include "zeptor/project/pelk1glb.h"
 #include "zeptor/visualisation/coursebuffer.h"
 
 #include <QByteArray>

@@ -10,8 +10,8 @@
 // that is no number, a value the column cannot hold, or more than 65535 rows. Empty lines at the
 // end are no rows.
 
-#include "zeptor/shell/pelk1glb.h"
-#include "zeptor/translator/simhost.h"
+#include "zeptor/project/pelk1glb.h"
+#include "zeptor/engine/simhost.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 // ".Va1".. ".Va9", ".V10".. ".V99"). The 80C166 type writes the 619-byte record, every other type
 // the 1771-byte one (common/varsetrecord.h); a file of any other size is ignored.
 
-#include "zeptor/shell/pelk1glb.h"
+#include "zeptor/project/pelk1glb.h"
 
 #include <QString>
 

@@ -21,8 +21,8 @@ namespace {
 
 constexpr long double kFix26 = 67108864.0L;
 
-/// round(f x y) into 64 bits (to nearest, ties to even: the hardware's default rounding, as the
-/// original's Round); false on an arithmetic fault.
+/// round(f x y) into 64 bits (to nearest, ties to even: the hardware's default rounding, which is
+/// our Round); false on an arithmetic fault.
 bool scaled(double f, std::int64_t y, std::int64_t& out)
 {
     if (f == 1.0) {

@@ -11,10 +11,10 @@
 //
 // Files are named after the run file `Simfile` and written through a temporary file.
 
-#include "zeptor/shell/mainstate.h"
-#include "zeptor/shell/pelk1glb.h"
+#include "zeptor/project/mainstate.h"
+#include "zeptor/project/pelk1glb.h"
 #include "zeptor/translator/programtables.h"
-#include "zeptor/translator/simhost.h"
+#include "zeptor/engine/simhost.h"
 #include "zeptor/visualisation/coursebuffer.h"
 #include "zeptor/visualisation/displayvalues.h"
 #include "zeptor/visualisation/valuetable.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The drawing area of the visualisation (the paint box of the bar and time-course views) as the
-// display logic draws into it, with the drawing rules of the original's canvas:
+// display logic draws into it, with the drawing rules of the class library's canvas:
 //  - a line runs from its start up to, but not including, its end pixel;
 //  - a rectangle covers columns left..right-1 and rows top..bottom-1 (corners in any order), its
 //    outline in the pen and its inside in the brush;

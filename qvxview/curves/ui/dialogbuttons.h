@@ -1,6 +1,6 @@
 #pragma once
 // The button row of Qvxview's small dialogs: OK (the default button), Cancel and Help, right-
-// aligned, with the original's component names.
+// aligned, with the component names the dialogs use throughout.
 
 class QHBoxLayout;
 class QPushButton;

@@ -1,7 +1,7 @@
 // An I/O-simulation library for the tests: it records every call and answers each "EA" through
 // the last word of the data block, as a plant model would.
 
-#include "zeptor/translator/palvio_api.h"
+#include "zeptor/engine/palvio_api.h"
 
 #include <cstdio>
 #include <string>

@@ -5,10 +5,10 @@
 // crashes, what is read must be consistent with what is written back.
 
 #include "common/records.h"
-#include "zeptor/shell/pelk1glb.h"
-#include "zeptor/translator/codeimage.h"
-#include "zeptor/translator/reffile.h"
-#include "zeptor/translator/sidefiles.h"
+#include "zeptor/project/pelk1glb.h"
+#include "zeptor/codegen/codeimage.h"
+#include "zeptor/codegen/reffile.h"
+#include "zeptor/codegen/sidefiles.h"
 #include "zeptor/translator/translator.h"
 
 #include <QFile>

@@ -2,10 +2,10 @@
 // back to bytes, the symbol list, the word at every caret position, the include names, the
 // include tree (the file includes whatever it names, itself among them), the module listing
 // and the text search.
-#include "zeptor/shell/editor/editops.h"
-#include "zeptor/shell/editor/includetree.h"
-#include "zeptor/shell/editor/sourcetext.h"
-#include "zeptor/shell/editor/textsearch.h"
+#include "zeptor/editor/editops.h"
+#include "zeptor/editor/includetree.h"
+#include "zeptor/editor/sourcetext.h"
+#include "zeptor/editor/textsearch.h"
 
 #include <QByteArray>
 

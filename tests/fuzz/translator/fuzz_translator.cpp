@@ -4,7 +4,7 @@
 // after a number of steps given by bit 3). Besides crashes, a translation that succeeds must
 // leave tables that the code generator and the engine can walk.
 
-#include "zeptor/shell/pelk1glb.h"
+#include "zeptor/project/pelk1glb.h"
 #include "zeptor/translator/translator.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/help.h"
-#include "zeptor/shell/editor/dirsearch.h"
+#include "zeptor/editor/dirsearch.h"
 #include "zeptor/shell/ui/teditform.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
 #include "zeptor/shell/ui/tsmemo.h"

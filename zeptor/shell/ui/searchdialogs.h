@@ -2,7 +2,7 @@
 // The editor's find and replace dialogs (modeless, they report their buttons to the editor) and
 // the directory search window "Verzeichnis durchsuchen ...".
 
-#include "zeptor/shell/editor/textsearch.h"
+#include "zeptor/editor/textsearch.h"
 
 #include <QDialog>
 

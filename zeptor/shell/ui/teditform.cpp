@@ -4,7 +4,7 @@
 #include "common/fileio.h"
 #include "common/help.h"
 #include "common/paths.h"
-#include "zeptor/shell/editor/sourcetext.h"
+#include "zeptor/editor/sourcetext.h"
 #include "zeptor/shell/ui/searchdialogs.h"
 #include "zeptor/shell/ui/shelldialogs.h"
 #include "zeptor/shell/ui/tfrmtree.h"

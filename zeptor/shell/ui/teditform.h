@@ -7,9 +7,9 @@
 // EditorFactory), follows which one is active, saves them before a run, and reaches them for
 // the translator, the directory search and the include tree.
 
-#include "zeptor/shell/editor/editops.h"
-#include "zeptor/shell/editor/printlayout.h"
-#include "zeptor/shell/editor/textsearch.h"
+#include "zeptor/editor/editops.h"
+#include "zeptor/editor/printlayout.h"
+#include "zeptor/editor/textsearch.h"
 #include "zeptor/shell/ui/editorfactory.h"
 
 #include <QHash>

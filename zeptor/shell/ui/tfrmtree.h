@@ -3,7 +3,7 @@
 // file of it opens in an editor, and its commands can be listed in a condensed "Modul-Listing".
 // The tree shows the sources as they were when it was made; it is not refreshed.
 
-#include "zeptor/shell/editor/includetree.h"
+#include "zeptor/editor/includetree.h"
 
 #include <QPointer>
 #include <QWidget>

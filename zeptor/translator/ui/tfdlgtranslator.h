@@ -11,7 +11,7 @@
 // main window does not close.
 
 #include "zeptor/shell/zeptorshell.h"
-#include "zeptor/translator/codegen.h"
+#include "zeptor/codegen/codegen.h"
 #include "zeptor/translator/translator.h"
 
 #include <QDialog>

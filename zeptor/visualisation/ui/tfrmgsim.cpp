@@ -6,7 +6,7 @@
 #include "common/paths.h"
 #include "zeptor/shell/ui/teditform.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
-#include "zeptor/translator/engine.h"
+#include "zeptor/engine/engine.h"
 #include "zeptor/visualisation/ui/visualisationhost.h"
 
 #include <QAction>

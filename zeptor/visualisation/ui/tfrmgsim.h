@@ -8,12 +8,12 @@
 // Visualis (zeptor/visualisation/visualis.h), which draws into an image the paint box shows. The
 // display cycle runs inside the engine's run loop and only changes that image and the texts'
 // state; the window shows them from a frame timer, at most once a screen frame, so the display
-// never holds the engine up. The three timers of the original only set flags.
+// never holds the engine up. The window's three timers only set flags.
 //
 // Closing is two-phase while a run goes: the first close saves the variable set and set 0 and
 // posts the close request; the run loop ends and closes the window again, which then goes.
 
-#include "zeptor/translator/simhost.h"
+#include "zeptor/engine/simhost.h"
 #include "zeptor/visualisation/visualis.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "common/ui/tcolorqt.h"
 #include "common/dialogs.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
-#include "zeptor/translator/palvio.h"
+#include "zeptor/engine/palvio.h"
 #include "zeptor/translator/ui/tfdlgtranslator.h"
 #include "zeptor/visualisation/ui/tfrmgsim.h"
 

@@ -8,8 +8,8 @@
 // refused with a message and the window is brought to the front.
 
 #include "zeptor/shell/zeptorshell.h"
-#include "zeptor/translator/engine.h"
-#include "zeptor/translator/simhost.h"
+#include "zeptor/engine/engine.h"
+#include "zeptor/engine/simhost.h"
 #include "zeptor/visualisation/ui/tfrmgsim.h"
 #include "zeptor/visualisation/visusurface.h"
 

@@ -1,0 +1,76 @@
+#include "zeptor/project/shellini.h"
+
+#include "common/paths.h"
+#include "common/sharedinikeys.h"
+
+namespace zeptor {
+
+namespace K = ddc::SharedIniKeys;
+
+namespace {
+
+const QString kHistory = QStringLiteral("HISTORY");
+const QString kEditor = QStringLiteral("Editor");
+
+QString pathValue(const ddc::IniFile& ini, const QString& section, const QString& key, const QString& def)
+{
+    return ddc::storedNameToLocal(ini.readString(section, key, def));
+}
+
+} // namespace
+
+void readEnvironmentOptions(const ddc::IniFile& ini, Pelk1glb& g, ShellIniValues& v)
+{
+    v.EditAutosave = ini.readBool(kEditor, QStringLiteral("Autosave"), false);
+    v.ShowDlgEdit = ini.readBool(kEditor, QStringLiteral("ShowDialogeditor"), true);
+    int pos = ini.readInteger(kEditor, QStringLiteral("DlgEditPosition"), 0);
+    v.DlgEditPos = (pos >= 0 && pos <= 4) ? static_cast<TDlgEditPos>(pos) : dpLeft;
+    g.ContinousSim = ini.readBool(K::kSimulatorSection, QStringLiteral("ContinousSim"), false);
+    g.EchtzeitSim = ini.readBool(K::kSimulatorSection, QStringLiteral("EchtzeitSim"), false);
+    g.BalkenBunt = ini.readBool(K::kSimulatorSection, QStringLiteral("Colored"), false);
+    g.KurvenFett = ini.readBool(K::kSimulatorSection, QStringLiteral("Fett"), false);
+}
+
+void readShellIni(const ddc::IniFile& ini, Pelk1glb& g, ShellIniValues& v)
+{
+    v.LastEditPath = pathValue(ini, kHistory, QStringLiteral("LastEditPath"), QStringLiteral("ERROR"));
+    if (!v.LastEditPath.isEmpty() && v.LastEditPath != QLatin1String("ERROR"))
+        v.LastEditPath = ddc::withTrailingSlash(v.LastEditPath);
+    for (int i = 1; i <= 4; ++i)
+        v.LastEditPathArray[i] = pathValue(ini, kHistory, QStringLiteral("LastEditPath") + QString::number(i), QStringLiteral("ERROR"));
+    v.LastEditPathArray[5].clear();
+    readEnvironmentOptions(ini, g, v);
+    g.LastProtokoll = pathValue(ini, K::kProtokollSection, K::kLastprotokollPath, K::kKeines);
+    g.ADSP_LastProtokoll = pathValue(ini, K::kAdspProtokollSection, K::kAdspLastprotokoll, K::kKeines);
+    g.Lastbild = pathValue(ini, K::kQvxviewSection, K::kJyrFilePath, QString());
+}
+
+void writeEnvironmentOptions(ddc::IniFile& ini, const Pelk1glb& g, const ShellIniValues& v)
+{
+    ini.writeBool(kEditor, QStringLiteral("Autosave"), v.EditAutosave);
+    ini.writeBool(kEditor, QStringLiteral("ShowDialogeditor"), v.ShowDlgEdit);
+    ini.writeInteger(kEditor, QStringLiteral("DlgEditPosition"), v.DlgEditPos);
+    ini.writeBool(K::kSimulatorSection, QStringLiteral("ContinousSim"), g.ContinousSim);
+    ini.writeBool(K::kSimulatorSection, QStringLiteral("EchtzeitSim"), g.EchtzeitSim);
+    ini.writeBool(K::kSimulatorSection, QStringLiteral("Colored"), g.BalkenBunt);
+    ini.writeBool(K::kSimulatorSection, QStringLiteral("Fett"), g.KurvenFett);
+}
+
+void writeShellIni(ddc::IniFile& ini, const Pelk1glb& g, const ShellIniValues& v)
+{
+    ini.writeString(kHistory, QStringLiteral("LastEditPath"), g.CurrentDir);
+    for (int i = 1; i <= 4; ++i)
+        ini.writeString(kHistory, QStringLiteral("LastEditPath") + QString::number(i), v.LastEditPathArray[i]);
+    ini.writeBool(kEditor, QStringLiteral("Autosave"), v.EditAutosave);
+    ini.writeBool(kEditor, QStringLiteral("ShowDialogeditor"), v.ShowDlgEdit);
+    ini.writeInteger(kEditor, QStringLiteral("DlgEditPosition"), v.DlgEditPos);
+    ini.writeBool(K::kSimulatorSection, QStringLiteral("ContinousSim"), g.ContinousSim);
+    ini.writeBool(K::kSimulatorSection, QStringLiteral("Colored"), g.BalkenBunt);
+    ini.writeBool(K::kSimulatorSection, QStringLiteral("Fett"), g.KurvenFett);
+    ini.writeString(K::kSimulatorSection, K::kSimfile, g.Simfile);
+    ini.writeString(K::kProtokollSection, K::kLastprotokollPath, g.LastProtokoll);
+    ini.writeString(K::kAdspProtokollSection, K::kAdspLastprotokoll, g.ADSP_LastProtokoll);
+    ini.writeString(K::kQvxviewSection, K::kJyrFilePathWritten, g.Lastbild);
+}
+
+} // namespace zeptor
