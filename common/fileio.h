@@ -2,7 +2,12 @@
 // Whole-file reading and safe saving.
 //
 // A save writes a temporary file beside the target and renames it over the target, so a failed
-// save never destroys the old file.
+// save never destroys the old file, and a program killed during a save leaves either the whole old
+// or the whole new file. The data is written into a file without a name where the file system
+// allows it; otherwise, and for the moment between completing it and renaming it, the temporary
+// file is hidden ("." + name + ".~" + process id + ...), and the next save of the same target
+// removes one whose process is gone. File and directory reach the disk before the save reports
+// success.
 
 #include "common/records.h"
 
@@ -21,6 +26,11 @@ std::optional<Bytes> readFileBytes(const QString& path);
 /// temporary file cannot be written or renamed; the old file then stays as it was.
 bool writeFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
 bool writeFileAtomic(const QString& path, const Bytes& data, QString* error = nullptr);
+
+/// Whether saves may write through a file without a name (on by default). Switched off, they use
+/// the hidden named temporary file, as on file systems that have no unnamed files (tests of that
+/// way).
+void setUnnamedTempFiles(bool on);
 
 bool fileExists(const QString& path);
 bool dirExists(const QString& path);

@@ -75,6 +75,26 @@ TEST_F(Listing, OnlyEntryLinesBeginWithABlank)
     EXPECT_FALSE(QByteArray(kRefNotice).startsWith(' '));
 }
 
+TEST_F(Listing, ControlCharactersInNamesBreakNoLine)
+{
+    // A target name from a damaged "DDC.COD" with a line break in it, and a run file whose name
+    // holds one: the listing keeps its lines and reads back the program's two symbols only.
+    translateOk("EING;A;1\nAUSG;KP1;2\nENDE;0.1\nSTOP\n");
+    TZielSystType t = relTarget();
+    t.name = "ADSP21\x02\n   !";
+    TranslatedProgram& p = tr.program();
+    CodeImage img;
+    ASSERT_TRUE(buildCodeImage(p, t, 1, img, nullptr));
+    const QByteArray text = buildListing(p, t, img, QStringLiteral("/p/A\nB\r.DDT"));
+    const QList<QByteArray> l = linesOf(text);
+    EXPECT_EQ(l.first(), "Projekt: A B ");
+    EXPECT_TRUE(l.contains("Code erzeugt fuer          : ADSP21     !"));
+    const std::vector<CRefListType> back = parseListing(text);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].Symb, "A");
+    EXPECT_EQ(back[1].Symb, "KP1");
+}
+
 TEST(ListingText, ProjectLineAndFields)
 {
     struct Case {

@@ -13,9 +13,13 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 const std::string kHyphens(36, '-');
 
+// One line of the listing. Names taken from a target record or a file name may hold control
+// characters; they are written as blanks, so that no name breaks a line: a reader takes every line
+// that begins with a blank as a symbol entry.
 void line(std::string& out, std::string_view s)
 {
-    out.append(s);
+    for (const char c : s)
+        out.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
     out.append(kCrLf);
 }
 
