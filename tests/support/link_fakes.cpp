@@ -43,3 +43,26 @@ void FakeTelephonyLine::dial(const QString& n)
 }
 
 } // namespace ddc::test
+
+namespace ddc::test {
+
+void ModelTransport::write(const QByteArray& bytes)
+{
+    written += bytes;
+    if (mirror)
+        *mirror += bytes;
+    QTimer::singleShot(0, this, [this] { emit bytesWritten(0); });
+    for (const Reply& r : model.feed(bytes)) {
+        for (qsizetype at = 0; at < r.bytes.size(); at += chunk) {
+            const QByteArray piece = r.bytes.mid(at, chunk);
+            QTimer::singleShot(r.delayMs, this, [this, piece] {
+                if (!opened)
+                    return;
+                rx_ += piece;
+                emit readyRead();
+            });
+        }
+    }
+}
+
+} // namespace ddc::test

@@ -135,3 +135,49 @@ private:
 };
 
 } // namespace ddc::test
+
+#include "controller_model.h"
+
+#include <QTimer>
+
+namespace ddc::test {
+
+/// A transport whose far end is a ControllerModel in this process: what the link writes is fed
+/// to the model at once; each reply arrives after its delay, in pieces of `chunk` bytes.
+class ModelTransport : public zeptor::Transport {
+public:
+    explicit ModelTransport(ModelConfig c = {}, QObject* parent = nullptr) : Transport(parent), model(std::move(c)) {}
+    ControllerModel model;
+    bool openOk = true;
+    bool opened = false;
+    int chunk = 4096;
+    QByteArray written;
+    QByteArray* mirror = nullptr;   // every byte written is appended here too
+
+    bool open(QString* error) override
+    {
+        if (!openOk) {
+            if (error)
+                *error = QStringLiteral("Keine Berechtigung");
+            return false;
+        }
+        opened = true;
+        return true;
+    }
+    void close() override { opened = false; }
+    bool isOpen() const override { return opened; }
+    void write(const QByteArray& bytes) override;
+    qint64 bytesToWrite() const override { return 0; }
+    QByteArray readAll() override
+    {
+        QByteArray r = rx_;
+        rx_.clear();
+        return r;
+    }
+    QString deviceName() const override { return QStringLiteral("model"); }
+
+private:
+    QByteArray rx_;
+};
+
+} // namespace ddc::test

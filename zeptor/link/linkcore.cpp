@@ -492,9 +492,17 @@ void MsLink::onReadyRead()
 
 void MsLink::dispatch()
 {
-    if (inHandler_ > 0 || waiting_ > 0 || !expecting_ || !open_)
+    if (!expecting_ || !open_)
         return;
-    if (isModemState(main.Komuzustand)) {
+    const bool modem = isModemState(main.Komuzustand);
+    if (inHandler_ > 0 || waiting_ > 0) {
+        // Held until the handler is over; a reply complete before its time-out is not late.
+        const bool complete = modem ? modemReplyComplete(ReceiveBuf.data(), ReceivedNum) : ReceivedNum >= ExpectedNum;
+        if (complete && !pendingTimeout_)
+            timer1_.stop();
+        return;
+    }
+    if (modem) {
         if (modemReplyComplete(ReceiveBuf.data(), ReceivedNum)) {
             timer1_.stop();
             expecting_ = false;
