@@ -124,6 +124,8 @@ void MsLink::wait(int ms, std::function<void()> f)
 bool MsLink::open()
 {
     ++session_;
+    if (settingsSource_)
+        settings_ = settingsSource_();
     open_ = true;
     closing_ = false;
     Timer3Flag = true;

@@ -125,6 +125,8 @@ public:
     void setOperations80C166(LinkOperations* ops) { ops80C166_ = ops; }
     void setOperationsAdsp(LinkOperations* ops) { opsAdsp_ = ops; }
     void setSettings(const LinkSettings& s) { settings_ = s; }
+    /// Where the settings come from at each link start (the ini file may change meanwhile).
+    void setSettingsSource(std::function<LinkSettings()> f) { settingsSource_ = std::move(f); }
     const LinkSettings& settings() const { return settings_; }
     using SerialFactory = std::function<std::unique_ptr<Transport>(const QString& device, std::uint32_t baud)>;
     void setSerialFactory(SerialFactory f) { serialFactory_ = std::move(f); }
@@ -271,6 +273,7 @@ private:
     LinkOperations* opsAdsp_ = nullptr;
     NotAvailableOperations notAvailable_;
     LinkSettings settings_;
+    std::function<LinkSettings()> settingsSource_;
     SerialFactory serialFactory_;
     TelephonyFactory telephonyFactory_;
     std::function<void()> readRefFile_;
