@@ -20,19 +20,6 @@ using namespace ddc::test;
 
 namespace {
 
-/// Runs the event loop until `cond` holds or `ms` passed.
-bool spin(const std::function<bool()>& cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (cond())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(500);
-    }
-    return cond();
-}
 
 class LinkLine : public ::testing::Test {
 protected:

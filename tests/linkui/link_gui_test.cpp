@@ -18,24 +18,15 @@
 #include <QThread>
 #include <QToolButton>
 
+#include "tests/support/testutil.h"
+
 #include <gtest/gtest.h>
 
 using namespace zeptor;
+using ddc::test::spin;
 
 namespace {
 
-bool spin(const std::function<bool()>& cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (cond())
-            return true;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(500);
-    }
-    return cond();
-}
 
 /// The screen (or one window) as a picture, when DDC_SCREENSHOT_DIR names a folder.
 void shoot(QWidget* w, const char* name, bool screen = false)
