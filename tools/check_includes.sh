@@ -51,8 +51,10 @@ tabulon/app              | *
 '
 
 # Logic files that use one more Qt module than QtCore, with the module's headers they may include.
-# The single-instance check is a library of its own (ddc_common_net) over QtNetwork.
-declare -A qt_extra=([common/singleinstance.cpp]="QLocalServer QLocalSocket" [common/singleinstance.h]="QLocalServer QLocalSocket")
+# The single-instance check is a library of its own (ddc_common_net) over QtNetwork; the link's
+# serial port is QtSerialPort's, in the one transport that wraps it.
+declare -A qt_extra=([common/singleinstance.cpp]="QLocalServer QLocalSocket" [common/singleinstance.h]="QLocalServer QLocalSocket"
+                     [zeptor/link/serialtransport.cpp]="QSerialPort" [zeptor/link/serialtransport.h]="QSerialPort")
 
 declare -A allowed logic
 comps=()

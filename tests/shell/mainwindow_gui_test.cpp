@@ -289,7 +289,7 @@ TEST_F(MainWindow, ClosingIsRefusedWhileTheVisualisationOrLibraryIsOpenAndWrites
     EXPECT_EQ(ddc::test::readAll(startdir() + "ZEPTOR.INI"), iniBefore);
 
     int hangUps = 0;
-    w->setHandler("Modemverbindungabbauen1Click", [&] { ++hangUps; });
+    w->setHandler("Modemverbindungabbauen1Click", [&] { ++hangUps; w->setModemConnected(false); });
     w->setModemConnected(true);
     EXPECT_TRUE(w->toolButton("tbnModem")->isEnabled());
     w->state().Lib_offen = false;

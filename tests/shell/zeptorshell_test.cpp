@@ -292,7 +292,13 @@ TEST_F(ShellStart, ClosingHangsUpAndWritesConfigurationAndIniKeys)
     QFile::remove(a + "DDC.CFG");
     bool hungUp = false;
     shell.view().modemConnected = true;
-    EXPECT_TRUE(shell.FormClose([&] { hungUp = true; }));
+    // A hang-up still under way refuses this close; the link closes the window again later.
+    EXPECT_FALSE(shell.FormClose([&] { hungUp = true; }));
+    EXPECT_TRUE(hungUp);
+    EXPECT_TRUE(shell.state().ddc_ende);
+    EXPECT_FALSE(QFile::exists(a + "DDC.CFG"));
+    hungUp = false;
+    EXPECT_TRUE(shell.FormClose([&] { hungUp = true; shell.view().modemConnected = false; }));
     EXPECT_TRUE(hungUp);
     EXPECT_EQ(ddc::fileSize(a + "DDC.CFG"), 1392);
     ddc::IniFile ini(startdir() + "ZEPTOR.INI");

@@ -1,6 +1,8 @@
 #include "tests/support/testutil.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QThread>
 
@@ -87,6 +89,22 @@ bool waitFor(const std::function<bool()>& cond, int ms)
             return true;
         QThread::msleep(25);
     }
+    return cond();
+}
+
+bool spin(const std::function<bool()>& cond, int ms)
+{
+    if (cond())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (cond())
+            loop.quit();
+    });
+    poll.start(2);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
     return cond();
 }
 

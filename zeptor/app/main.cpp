@@ -2,6 +2,7 @@
 #include "common/help.h"
 #include "common/singleinstance.h"
 #include "common/ui/qtdialogs.h"
+#include "zeptor/link/ui/tfrmmslink.h"
 #include "zeptor/project/pelk1glb.h"
 #include "zeptor/shell/ui/teditform.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
@@ -35,7 +36,10 @@ int main(int argc, char** argv)
     fdlgTranslator->installCodeGenerator();
     // The simulation engine with the main window as its host; OK of a translation for the
     // simulation opens the visualisation.
-    zeptor::installSimulation(frmZeptor, *fdlgTranslator);
+    auto* visualisation = zeptor::installSimulation(frmZeptor, *fdlgTranslator);
+    // The link to the controller: the master-slave commands, and OK of a translation for the
+    // controller starts the transfer.
+    zeptor::installLink(frmZeptor, fdlgTranslator, visualisation);
     ddc::FileHelp help{QString()};
     ddc::setHelp(&help);
     seam.setHelpHandler([](int context) { ddc::helpContext(context); });

@@ -4,6 +4,7 @@
 // by the shell (ZeptorShell) for the lifetime of the main window.
 
 #include "zeptor/project/formatsettings.h"
+#include "zeptor/project/komuzustand.h"
 #include "zeptor/project/shellini.h"
 
 #include <QString>
@@ -14,13 +15,9 @@
 
 namespace zeptor {
 
-// The link's state and the visualisation's pending request. Their enumerations belong to the link
-// and to the visualisation; until those exist the fields hold the plain values, 0 being the idle
-// state of each.
-using TKomuZustand = std::uint8_t;
+// The visualisation's pending request (its enumeration belongs to the visualisation; the field
+// holds the plain values, 0 being the idle state). The link's state is TKomuZustand.
 using TVisuZustand = std::uint8_t;
-constexpr TKomuZustand kzNone = 0;
-constexpr TKomuZustand kzVisuClose = 12;    // the visualisation is being closed
 // The requests of the visualisation (TVisuZustand), in their order.
 constexpr TVisuZustand vzNone = 0;
 constexpr TVisuZustand vzStop = 1;

@@ -290,8 +290,14 @@ bool ZeptorShell::FormClose(const std::function<void()>& hangUp)
 {
     if (!canClose())
         return false;
-    if (view_.modemConnected && hangUp)
+    if (view_.modemConnected && hangUp) {
         hangUp();
+        // The link hangs up in steps and closes this window again once the connection is down.
+        if (view_.modemConnected) {
+            state_.ddc_ende = true;
+            return false;
+        }
+    }
     cfg_.WriteConfig();
     if (!g.CurrentDir.isEmpty())
         writeIni();

@@ -123,7 +123,9 @@ public:
     /// Closing is refused while the visualisation or the library window is open.
     bool canClose() const { return !state_.GSim_offen && !state_.Lib_offen; }
     /// The close: refuses (false) while canClose() is false; otherwise hangs up an open modem
-    /// connection through `hangUp`, writes the configuration and then the ini keys.
+    /// connection through `hangUp`, writes the configuration and then the ini keys. A hang-up that
+    /// is still under way when `hangUp` returns refuses this close with ddc_ende set: the link
+    /// closes the window again when the connection is down.
     bool FormClose(const std::function<void()>& hangUp);
     /// Ends help and releases the target-system table.
     void FormDestroy();

@@ -12,6 +12,9 @@
 #include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace zeptor {
 
@@ -128,6 +131,212 @@ void VisualisationHost::install(TfdlgTranslator& translator)
         main_.setTranslator(guard_.get());
     }
 }
+
+// ---- LinkVisualisation -----------------------------------------------------------------------------
+// The window of a master-slave run has no engine: its run commands post requests that the link
+// serves after each status reply. The technology pages, the course viewer and the protocol and
+// backup files come with their own parts; until then their calls do nothing here.
+
+void VisualisationHost::Close()
+{
+    if (window_)
+        window_->Close();
+}
+
+void VisualisationHost::InitDDCSim()
+{
+    if (window_)
+        window_->InitDDCSim();
+}
+
+void VisualisationHost::ErstAbfrage()
+{
+    if (window_)
+        window_->ErstAbfrage();
+}
+
+void VisualisationHost::Anzeige(std::uint16_t Takt)
+{
+    if (window_)
+        window_->Anzeige(Takt);
+}
+
+void VisualisationHost::SetStart(bool enabled)
+{
+    if (window_)
+        window_->SetStart(enabled);
+}
+
+void VisualisationHost::SetStop(bool enabled)
+{
+    if (window_)
+        window_->SetStop(enabled);
+}
+
+void VisualisationHost::SetWeiter(bool enabled)
+{
+    if (window_)
+        window_->SetWeiter(enabled);
+}
+
+bool VisualisationHost::haltEnabled() const
+{
+    return window_ && window_->haltEnabled();
+}
+
+bool VisualisationHost::restartEnabled() const
+{
+    if (!window_)
+        return false;
+    QToolButton* b = window_->button(QStringLiteral("tbnNeustart"));
+    return b && b->isEnabled();
+}
+
+void VisualisationHost::enableCloseItems()
+{
+    if (!window_)
+        return;
+    for (const char* n : {"Schlieen1", "Schlieen2", "Schlieen3", "schlieen4"})
+        if (QAction* a = window_->item(QString::fromLatin1(n)))
+            a->setEnabled(true);
+}
+
+void VisualisationHost::showSaveBildButton()
+{
+    if (window_)
+        if (QToolButton* b = window_->button(QStringLiteral("tbnSaveBild")))
+            b->show();
+}
+
+void VisualisationHost::Load_cfg()
+{
+    if (window_)
+        window_->visu().Load_cfg();
+}
+
+void VisualisationHost::Save_cfg()
+{
+    if (window_)
+        window_->visu().Save_cfg();
+}
+
+void VisualisationHost::SaveVarCfg_U(int, bool) {}
+
+void VisualisationHost::AktAusg(bool curves)
+{
+    if (!window_)
+        return;
+    Visualis& v = window_->visu();
+    Pelk1glb& g = main_.globals();
+    DisplayNames names;
+    const auto& from = curves ? g.Zuweis_Z : g.Zuweis_B;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = from[i];
+    zeptor::AktAusg(g.MaxAusgAnz, MS, curves ? v.bind.AdrAusgFeld_Z : v.bind.AdrAusgFeld_B, names, v.program,
+                    curves ? &v.bind.Common_RT_mem.GrafikAnz_adr : &v.bind.Common_RT_mem.BalkenAnz_adr);
+}
+
+void VisualisationHost::WriteCommonAdr()
+{
+    if (window_)
+        zeptor::WriteCommonAdr(window_->visu().bind, main_.globals().isAdsp2191());
+}
+
+void VisualisationHost::ChangeLG(int step)
+{
+    Pelk1glb& g = main_.globals();
+    g.LGBADglb = zeptor::ChangeLG(g.LGBADglb, step);
+}
+
+void VisualisationHost::InitGrafik_fenster()
+{
+    if (window_)
+        window_->visu().InitGrafik_fenster();
+}
+
+void VisualisationHost::LeaveGrafik_fenster()
+{
+    if (window_)
+        window_->visu().LeaveGrafik_fenster();
+}
+
+void VisualisationHost::InitBalken_fenster()
+{
+    if (window_)
+        window_->visu().InitBalken_fenster();
+}
+
+void VisualisationHost::LeaveBalken_fenster()
+{
+    if (window_)
+        window_->visu().LeaveBalken_fenster();
+}
+
+void VisualisationHost::InitUser_fenster() {}
+void VisualisationHost::LeaveUser_fenster() {}
+void VisualisationHost::GeheZuSeite_U(int) {}
+void VisualisationHost::SchreibeWert_U(int, const QString&) {}
+
+DisplayAddresses VisualisationHost::commonRT() const
+{
+    DisplayAddresses a;
+    if (window_) {
+        const common_RT_type& rt = window_->visu().bind.Common_RT_mem;
+        a.GrafikAnz_adr = rt.GrafikAnz_adr;
+        a.BalkenAnz_adr = rt.BalkenAnz_adr;
+    }
+    return a;
+}
+
+void VisualisationHost::resetCommonRT() {}
+
+void VisualisationHost::setCourse(int point, int channel, std::int64_t value)
+{
+    if (window_ && CourseBuffer::validPoint(point) && channel >= 1 && channel <= kCourseChannels)
+        window_->visu().course.fkt(point)[static_cast<std::size_t>(channel - 1)] = value;
+}
+
+void VisualisationHost::clearCourse(int fromPoint, int toPoint, int channels)
+{
+    if (!window_)
+        return;
+    for (int p = std::max(1, fromPoint); p <= std::min(kCoursePoints, toPoint); ++p)
+        for (int c = 0; c < std::min(channels, kCourseChannels); ++c)
+            window_->visu().course.fkt(p)[static_cast<std::size_t>(c)] = 0;
+}
+
+void VisualisationHost::setDeviceValue(int index, std::int16_t value)
+{
+    if (window_ && index >= 0 && index <= maxLGBAD)
+        window_->visu().LGBAD[static_cast<std::size_t>(index)] = value;
+}
+
+void VisualisationHost::Load_tab()
+{
+    if (window_)
+        window_->visu().Load_tab();
+}
+
+void VisualisationHost::Free_Heap()
+{
+    if (window_)
+        window_->visu().msTable.free();
+}
+
+VisuRequestValues VisualisationHost::requestValues() const
+{
+    VisuRequestValues r;
+    if (window_) {
+        const Visualis& v = window_->visu();
+        r.XXZeitWert = v.XXZeitWert;
+        r.XXBalkenWert = v.XXBalkenWert;
+        r.changeLGvalue = v.changeLGvalue;
+        r.ZiffU = v.ZiffU;
+    }
+    return r;
+}
+
+void VisualisationHost::openCourseViewer(int) {}
 
 VisualisationHost* installSimulation(TfrmZeptor& main, TfdlgTranslator& translator)
 {

@@ -7,6 +7,7 @@
 // references and the running engine work on the translated tables), so a new translation is
 // refused with a message and the window is brought to the front.
 
+#include "zeptor/link/linkvisualisation.h"
 #include "zeptor/shell/zeptorshell.h"
 #include "zeptor/engine/engine.h"
 #include "zeptor/engine/simhost.h"
@@ -28,7 +29,7 @@ namespace zeptor {
 class TfdlgTranslator;
 class TfrmZeptor;
 
-class VisualisationHost : public QObject, public SimulationHost {
+class VisualisationHost : public QObject, public SimulationHost, public LinkVisualisation {
     Q_OBJECT
 public:
     VisualisationHost(TfrmZeptor& main, TranslatedProgram& program);
@@ -41,6 +42,47 @@ public:
     // ---- SimulationHost -----------------------------------------------------------------------
     SimulationView* createVisualisation() override;
     void setSimulationStatus(const QString& text) override;
+
+    // ---- LinkVisualisation: the window in master-slave operation ------------------------------
+    bool Create() override { return createVisualisation() != nullptr; }
+    bool exists() const override { return window_; }
+    void Close() override;
+    void InitDDCSim() override;
+    void ErstAbfrage() override;
+    void Anzeige(std::uint16_t Takt) override;
+    void SetStart(bool enabled) override;
+    void SetStop(bool enabled) override;
+    void SetWeiter(bool enabled) override;
+    bool haltEnabled() const override;
+    bool restartEnabled() const override;
+    void enableCloseItems() override;
+    void showSaveBildButton() override;
+    void Load_cfg() override;
+    void Save_cfg() override;
+    void SaveVarCfg_U(int ZiffU, bool ask) override;
+    void AktAusg(bool curves) override;
+    void WriteCommonAdr() override;
+    void ChangeLG(int step) override;
+    void InitGrafik_fenster() override;
+    void LeaveGrafik_fenster() override;
+    void InitBalken_fenster() override;
+    void LeaveBalken_fenster() override;
+    void InitUser_fenster() override;
+    void LeaveUser_fenster() override;
+    void GeheZuSeite_U(int page) override;
+    void SchreibeWert_U(int kompoNr, const QString& eingabe) override;
+    DisplayAddresses commonRT() const override;
+    void resetCommonRT() override;
+    void setCourse(int point, int channel, std::int64_t value) override;
+    void clearCourse(int fromPoint, int toPoint, int channels) override;
+    void setDeviceValue(int index, std::int16_t value) override;
+    LinkValueTable* valueTable() override { return nullptr; }
+    void Load_tab() override;
+    void Free_Heap() override;
+    VisuRequestValues requestValues() const override;
+    void setProjektName_U(const QString&) override {}
+    void setBlockanz(int) override {}
+    void openCourseViewer(int lang) override;
 
     /// How the print command gets its printer (nullptr: cancelled). Default: the print dialog.
     using PrinterChooser = std::function<std::unique_ptr<QPrinter>(QWidget* parent)>;
