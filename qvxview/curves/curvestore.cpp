@@ -89,6 +89,7 @@ void CurveStore::ResetPictureSlot()
     s.CurveList.fill(CurveListEntry{});
     s.CurveOffset = 0;
     s.SampleCount = kMaxSamples;
+    s.LoadedSampleCount = kMaxSamples;
     s.GraphMode = kGraphModeNone;
     s.XCurveName = kEmptyCurveName;
     s.YCurveName = kEmptyCurveName;
