@@ -119,9 +119,10 @@ void MagnificationDialogModel::FormActivate()
 
 void MagnificationDialogModel::RadioGroup1Click(int index)
 {
+    // The group takes the click in either form; only "xachse" has a field to go with it.
+    group1Index = listIndex(index, group1Items);
     if (!xAxis_)
         return;
-    group1Index = listIndex(index, group1Items);
     if (group1Index == 0) {
         edit1Text = freeMagnificationText();
         fieldsShown(true);

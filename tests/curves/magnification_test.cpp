@@ -233,7 +233,7 @@ TEST_F(MagnificationFixture, TheCompressForm)
     EXPECT_EQ(m.buttonsLeft, 164);
     m.RadioGroup1Click(0); // no free field in this form
     EXPECT_TRUE(m.edit1Text.isEmpty());
-    m.group1Index = 2; // "Faktor 4"
+    m.RadioGroup1Click(2); // "Faktor 4"
     EXPECT_TRUE(m.FormCloseQuery(true));
     EXPECT_EQ(store.CompressChoice, 4);
     // The scale is none of its business.
