@@ -7,7 +7,7 @@
 // ChooserResults; the form mirrors the model after every step.
 //
 // Arrangement by mode (outer heights):
-//   spec       "Leistungsdichte", 806, Panel2 (Hann window, normalise, sample time), 280
+//   spectrum   "Leistungsdichte", 806, Panel2 (Hann window, normalise, sample time), 280
 //   filtern    "Kurve glätten", 807, Panel3 (moving mean of 3 or 5, first-order filter), 315
 //   namenbearb "Name einer Kurve ändern", 14, Panel1 with an editable field, 220
 //   loeschen   "Kurve löschen", 14, multiple selection, 220

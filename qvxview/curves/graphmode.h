@@ -57,7 +57,7 @@ int graphModePosition(const QString& mode);
 /// The help topic of F1 in a curve window in this mode.
 int curveWindowHelpContext(const QString& mode);
 
-/// Modes in which Enter picks a left and a right border: mw, streu, korrel, spec, cut and the
+/// Modes in which Enter picks a left and a right border: mw, streu, korrel, the spectrum, cut and the
 /// three model ranges.
 bool isRangeMode(const QString& mode);
 /// The three ranges of the stepwise model identification.

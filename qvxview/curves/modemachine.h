@@ -51,7 +51,7 @@ public:
     virtual void computeRange(const RangeRequest& request) = 0;
 };
 
-/// spec: one spectrum window per confirmed range.
+/// The spectrum mode: one spectrum window per confirmed range.
 struct SpectrumRequest {
     int slot = 1;
     int curve = 0;          // the slot's CurrentCurve

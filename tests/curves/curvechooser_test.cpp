@@ -49,7 +49,7 @@ TEST_F(ChooserFixture, ArrangementByMode)
 {
     const QStringList all = {"DRUCK", "TEMP", "DUP1", "DUPX", "HUB"};
     const struct {
-        const char* mode; const char* caption; int help; int button; int height; Front front; bool panel1; bool multi;
+        QString mode; const char* caption; int help; int button; int height; Front front; bool panel1; bool multi;
         bool edit1Enabled; bool edit1ReadOnly; const char* label1;
     } cases[] = {
         {"getwerte", "Eine Kurve für Binäranzeige auswählen", 16, 16, 190, Front::Panel4, false, false, false, true, ""},
@@ -62,15 +62,15 @@ TEST_F(ChooserFixture, ArrangementByMode)
         {"loeschen", "Kurve löschen", 14, 14, 220, Front::Panel4, true, true, true, true, "Ausgewählte Kurven :"},
         {"duplizieren", "Kurve duplizieren", 14, 14, 220, Front::Panel4, true, false, true, false, "Name des Duplikates :"},
         {"speichern", "Kurven speichern", 14, 14, 220, Front::Panel4, true, true, true, true, "Ausgewählte Kurven :"},
-        {"spec", "Leistungsdichte", 806, 806, 280, Front::Panel2, true, false, false, true, "Eine Kurve auswählen. "},
+        {kGraphModeSpectrum, "Leistungsdichte", 806, 806, 280, Front::Panel2, true, false, false, true, "Eine Kurve auswählen. "},
         {"filtern", "Kurve glätten", 807, 807, 315, Front::Panel3, true, false, false, true, "Zeitkonstante eingeben :"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.mode.toStdString());
         results = ChooserResults{};
         results.Spectrum = {false, false};
         slot.CurrentCurve = 2;
-        CurveChooserModel m = open(QString::fromUtf8(c.mode));
+        CurveChooserModel m = open(c.mode);
         EXPECT_EQ(m.caption, QString::fromUtf8(c.caption));
         EXPECT_EQ(m.helpContext, c.help);
         EXPECT_EQ(m.HelpBtnClick(), c.button);
@@ -83,7 +83,7 @@ TEST_F(ChooserFixture, ArrangementByMode)
         EXPECT_EQ(m.edit1ReadOnly, c.edit1ReadOnly);
         EXPECT_TRUE(m.edit1Text.isEmpty());
         EXPECT_EQ(m.label1, QString::fromUtf8(c.label1));
-        const bool keep = QString::fromLatin1(c.mode) == kGraphModeKeep;
+        const bool keep = c.mode == kGraphModeKeep;
         EXPECT_EQ(m.entries, keep ? QStringList({"DUP1", "DUPX"}) : all);
         // The chooser's working names: 1..8 emptied, then those of the list at their positions.
         EXPECT_EQ(slot.ChooserNames[0], keep ? "" : "DRUCK");
@@ -94,7 +94,7 @@ TEST_F(ChooserFixture, ArrangementByMode)
         const bool keepsCurve = c.front != Front::Panel4;
         EXPECT_EQ(slot.CurrentCurve, keepsCurve ? 2 : 0);
         EXPECT_EQ(m.selection, keepsCurve ? QList<int>{1} : QList<int>{});
-        EXPECT_EQ(m.edit1Visible, QString::fromLatin1(c.mode) != kGraphModeSpectrum);
+        EXPECT_EQ(m.edit1Visible, c.mode != kGraphModeSpectrum);
     }
 }
 
@@ -102,17 +102,17 @@ TEST_F(ChooserFixture, SpectrumAndFilterPanels)
 {
     slot.SampleTime = 0.05L;
     results.Spectrum = {false, false};
-    CurveChooserModel spec = open(kGraphModeSpectrum);
+    CurveChooserModel spectrum = open(kGraphModeSpectrum);
     EXPECT_TRUE(results.Spectrum.HannWindow);
     EXPECT_TRUE(results.Spectrum.Normalise);
-    EXPECT_EQ(spec.edit2Text, "0.05");
-    spec.CheckBox1Click(false);
+    EXPECT_EQ(spectrum.edit2Text, "0.05");
+    spectrum.CheckBox1Click(false);
     EXPECT_FALSE(results.Spectrum.HannWindow);
     EXPECT_TRUE(results.Spectrum.Normalise);
-    spec.CheckBox2Click(false);
+    spectrum.CheckBox2Click(false);
     EXPECT_FALSE(results.Spectrum.Normalise);
-    spec.setEdit2Text(QStringLiteral("0,2"));
-    EXPECT_EQ(spec.edit2Text, "0.2");
+    spectrum.setEdit2Text(QStringLiteral("0,2"));
+    EXPECT_EQ(spectrum.edit2Text, "0.2");
 
     CurveChooserModel f = open(kGraphModeFilter);
     EXPECT_EQ(f.radioItems[0], "Mittelwert von 3 Werten");
@@ -216,7 +216,7 @@ TEST_F(ChooserFixture, CloseQuery)
 {
     enum Key { Ok, Cancel };
     const struct {
-        const char* mode; int curve; const char* edit1; const char* edit2; Key key; bool closes; const char* message;
+        QString mode; int curve; const char* edit1; const char* edit2; Key key; bool closes; const char* message;
         long double sampleTime;
     } cases[] = {
         // OK without a choice stays open without a word, except for the binary readout.
@@ -232,18 +232,18 @@ TEST_F(ChooserFixture, CloseQuery)
         {"PT1", 0, "-1", "", Ok, false, "Bereichsüberschreitung", 0.1L},
         {"PT1", 0, "x", "", Cancel, true, nullptr, 0.1L},
         // The sample time of a spectrum is taken on OK and on Cancel; no number keeps it as it was.
-        {"spec", 0, "", "0.025", Ok, true, nullptr, 0.025L},
-        {"spec", 0, "", "0,025", Cancel, true, nullptr, 0.025L}, // the comma typed becomes a point
-        {"spec", 0, "", "x1", Ok, false, "Ungültiger Wert.", 0.1L},
-        {"spec", 0, "", "abc", Cancel, true, nullptr, 0.1L},
-        {"spec", -1, "", "0.025", Ok, false, nullptr, 0.1L},
+        {kGraphModeSpectrum, 0, "", "0.025", Ok, true, nullptr, 0.025L},
+        {kGraphModeSpectrum, 0, "", "0,025", Cancel, true, nullptr, 0.025L}, // the comma typed becomes a point
+        {kGraphModeSpectrum, 0, "", "x1", Ok, false, "Ungültiger Wert.", 0.1L},
+        {kGraphModeSpectrum, 0, "", "abc", Cancel, true, nullptr, 0.1L},
+        {kGraphModeSpectrum, -1, "", "0.025", Ok, false, nullptr, 0.1L},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + " " + c.edit1 + c.edit2 + (c.key == Ok ? " OK" : " Cancel"));
+        SCOPED_TRACE(c.mode.toStdString() + " " + c.edit1 + c.edit2 + (c.key == Ok ? " OK" : " Cancel"));
         dlg.clear();
         slot.SampleTime = 0.1L;
         slot.CurrentCurve = 1;
-        const QString mode = QString::fromLatin1(c.mode);
+        const QString mode = c.mode;
         const bool pt1 = mode == kGraphModeFirstOrderFilter;
         CurveChooserModel m = open(pt1 ? kGraphModeFilter : mode);
         if (pt1)

@@ -132,14 +132,15 @@ TEST_F(MachineFixture, EnterAndEscInEveryMode)
     // The cursor stands on column 100, sample 119; a pre-picked left border is sample 301, so
     // the range comes out reversed and is put in order: 119..301.
     enum Key { Enter, Esc };
-    const struct { const char* mode; int left; Key key; const char* after; int leftAfter, rightAfter; const char* log; } cases[] = {
+    const QString& sp = kGraphModeSpectrum;
+    const struct { QString mode; int left; Key key; QString after; int leftAfter, rightAfter; const char* log; } cases[] = {
         {"mw", -1, Enter, "mw", 119, -1, "line 100|prompt Rechte Grenze ?"},
         {"cut", -1, Enter, "cut", 119, -1, "line 100|prompt Rechte Grenze ?"},
-        {"spec", -1, Enter, "spec", 119, -1, "line 100|prompt Rechte Grenze ?"},
+        {sp, -1, Enter, sp, 119, -1, "line 100|prompt Rechte Grenze ?"},
         {"mw", 301, Enter, "nix", -1, -1, "ended|draw 1|range mw 2 119 301"},
         {"streu", 301, Enter, "nix", -1, -1, "ended|draw 1|range streu 2 119 301"},
         {"korrel", 301, Enter, "nix", -1, -1, "ended border|draw 1|range korrel 2 119 301"},
-        {"spec", 301, Enter, "nix", -1, -1, "focus|ended border|spectrum 119 128|spectrum shown 2"},
+        {sp, 301, Enter, "nix", -1, -1, "focus|ended border|spectrum 119 128|spectrum shown 2"},
         {"cut", 301, Enter, "nix", -1, -1, "samples 119 301|ended border"},
         {"get_vorSp", -1, Enter, "get_vorSp", 119, -1,
          "marker LeftVorSp 100|prompt Rechte Grenze ?|wizard LeftVorSp tick|wizard RightVorSp arrow"},
@@ -161,8 +162,8 @@ TEST_F(MachineFixture, EnterAndEscInEveryMode)
         {"get_dyn", -1, Esc, "nix", -1, -1, "markers hidden|ended|wizard released"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + (c.key == Enter ? " Enter" : " Esc"));
-        slot.GraphMode = QString::fromLatin1(c.mode);
+        SCOPED_TRACE(c.mode.toStdString() + (c.key == Enter ? " Enter" : " Esc"));
+        slot.GraphMode = c.mode;
         slot.StepWidth = 2;
         slot.XSpan = 1200.0;
         slot.FirstSample = 1;
@@ -253,22 +254,22 @@ TEST_F(MachineFixture, SpectrumLengthsAndTheirRefusal)
 TEST_F(MachineFixture, PortsNotInstalledSaySo)
 {
     ModePorts none;
-    const struct { const char* mode; const char* text; } cases[] = {
+    const struct { QString mode; const char* text; } cases[] = {
         {"mw", "\"Mittelwert\" ist noch nicht verfügbar."},
         {"streu", "\"Streuung\" ist noch nicht verfügbar."},
         {"korrel", "\"Korrelation\" ist noch nicht verfügbar."},
-        {"spec", "\"Leistungsdichte\" ist noch nicht verfügbar."},
+        {kGraphModeSpectrum, "\"Leistungsdichte\" ist noch nicht verfügbar."},
         {"get_dyn", "\"Modell\" ist noch nicht verfügbar."},
     };
     for (const auto& c : cases) {
         clearLogs();
-        slot.GraphMode = QString::fromLatin1(c.mode);
+        slot.GraphMode = c.mode;
         state.LeftBorder = 11;
         window.visible = true;
         window.column = 300;
         GraphModeMachine(store, 2, state, model, none, options, window).enter();
         EXPECT_EQ(dlg.texts(), QStringList{QString::fromUtf8(c.text)});
-        EXPECT_EQ(slot.GraphMode, kGraphModeNone) << c.mode;
+        EXPECT_EQ(slot.GraphMode, kGraphModeNone) << c.mode.toStdString();
     }
     // Without a wizard or an identification the model ranges are picked all the same.
     clearLogs();
@@ -284,15 +285,15 @@ TEST_F(MachineFixture, PortsNotInstalledSaySo)
 TEST_F(MachineFixture, EnterWithTheLineHiddenPicksNothing)
 {
     // A cancelled range dialog leaves the mode word without the line, which stands on column 40.
-    for (const char* mode : {"mw", "spec", "cut", "get_vorSp", "getwerte"}) {
+    for (const QString& mode : {kGraphModeMean, kGraphModeSpectrum, kGraphModeCut, kGraphModeBeforeStep, kGraphModeReadout}) {
         clearLogs();
-        slot.GraphMode = QString::fromLatin1(mode);
+        slot.GraphMode = mode;
         state.LeftBorder = -1;
         window.visible = false;
         window.column = 40;
         machine().enter();
-        EXPECT_EQ(state.LeftBorder, -1) << mode;
-        EXPECT_TRUE(logs().isEmpty()) << mode;
+        EXPECT_EQ(state.LeftBorder, -1) << mode.toStdString();
+        EXPECT_TRUE(logs().isEmpty()) << mode.toStdString();
         EXPECT_EQ(slot.StepWidth, 2);
     }
     // The next mode command ends the pending word.
@@ -460,40 +461,40 @@ TEST_F(MachineFixture, ModeTextsAndTheEntryRules)
     slot.CurrentCurve = 2;
     state.CorrelationFirst = 1;
     state.CorrelationSecond = 1;
-    const struct { const char* mode; const char* text; } texts[] = {
-        {"mw", "Mittelwert von TEMP"}, {"streu", "Streuung von TEMP"}, {"spec", "Leistungsdichte von TEMP"},
+    const struct { QString mode; const char* text; } texts[] = {
+        {"mw", "Mittelwert von TEMP"}, {"streu", "Streuung von TEMP"}, {kGraphModeSpectrum, "Leistungsdichte von TEMP"},
         {"cut", "Bildausschnitt :"}, {"korrel", "Autokorrelation von DRUCK"}, {"getwerte", nullptr}, {"get_dyn", nullptr},
     };
     for (const auto& t : texts) {
-        slot.GraphMode = QString::fromLatin1(t.mode);
+        slot.GraphMode = t.mode;
         const auto text = modeStatusText(slot, state);
         if (t.text)
             EXPECT_EQ(text.value_or("(none)"), QString::fromLatin1(t.text));
         else
-            EXPECT_FALSE(text.has_value()) << t.mode;
+            EXPECT_FALSE(text.has_value()) << t.mode.toStdString();
     }
     state.CorrelationSecond = 2;
     slot.GraphMode = kGraphModeCorrelation;
     EXPECT_EQ(modeStatusText(slot, state).value_or(""), "Kreuzkorrelation von DRUCK mit TEMP");
 
     // Which mode a menu or a mode command ends.
-    const struct { const char* mode; int what; bool ends; } rules[] = {
+    const struct { QString mode; int what; bool ends; } rules[] = {
         // what: 0 "&Mathe"/"&Normierung" opened, 1 "&Kurven" opened, 2 a mode command
         {"nix", 0, false}, {"getwerte", 0, false}, {"mw", 0, true}, {"cut", 0, true}, {"zoom", 0, true},
         {"cut", 1, true}, {"mw", 1, false}, {"getwerte", 1, false},
-        {"nix", 2, false}, {"getwerte", 2, false}, {"spec", 2, true}, {"get_nachSp", 2, true},
+        {"nix", 2, false}, {"getwerte", 2, false}, {kGraphModeSpectrum, 2, true}, {"get_nachSp", 2, true},
     };
     for (const auto& r : rules) {
         clearLogs();
-        slot.GraphMode = QString::fromLatin1(r.mode);
+        slot.GraphMode = r.mode;
         if (r.what == 0)
             machine().menuOpened(ModeMenu::Tools);
         else if (r.what == 1)
             machine().menuOpened(ModeMenu::Curves);
         else
             machine().modeEntry();
-        EXPECT_EQ(window.log.contains("ended"), r.ends) << r.mode << " " << r.what;
-        EXPECT_EQ(slot.GraphMode == kGraphModeNone, r.ends || QString::fromLatin1(r.mode) == kGraphModeNone);
+        EXPECT_EQ(window.log.contains("ended"), r.ends) << r.mode.toStdString() << " " << r.what;
+        EXPECT_EQ(slot.GraphMode == kGraphModeNone, r.ends || r.mode == kGraphModeNone);
     }
 
     // The stepwise identification starts its picking with both borders cleared.

@@ -328,15 +328,15 @@ TEST_F(GuiFixture, TheCurveChooserAsArranged)
     s.CurveNames[2] = "HUB";
     s.CurrentCurve = 2;
     s.SampleTime = 0.05L;
-    const struct { const char* mode; int height; bool panel1, panel2, panel3, edit1; } cases[] = {
-        {"spec", 280, true, true, false, false},
+    const struct { QString mode; int height; bool panel1, panel2, panel3, edit1; } cases[] = {
+        {kGraphModeSpectrum, 280, true, true, false, false},
         {"filtern", 315, true, false, true, true},
         {"namenbearb", 220, true, false, false, true},
         {"int", 190, false, false, false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        s.GraphMode = QString::fromLatin1(c.mode);
+        SCOPED_TRACE(c.mode.toStdString());
+        s.GraphMode = c.mode;
         Tauswahldlg d(store, main->settings(), main->chooserResults());
         d.show();
         EXPECT_EQ(d.height(), c.height - 30);
@@ -352,19 +352,19 @@ TEST_F(GuiFixture, TheCurveChooserAsArranged)
     // The spectrum: the options and the sample time, a comma typed as a point.
     s.GraphMode = kGraphModeSpectrum;
     s.CurrentCurve = 2;
-    Tauswahldlg spec(store, main->settings(), main->chooserResults());
-    spec.show();
-    EXPECT_EQ(spec.windowTitle(), "Leistungsdichte");
-    EXPECT_EQ(spec.Edit2()->text(), "0.05");
-    EXPECT_TRUE(spec.ListBox1()->item(1)->isSelected());
-    spec.CheckBox2()->click();
-    spec.Edit2()->clear();
-    QTest::keyClicks(spec.Edit2(), "0,2");
-    EXPECT_EQ(spec.Edit2()->text(), "0.2");
-    QTest::keyClick(&spec, Qt::Key_F1);
+    Tauswahldlg spectrum(store, main->settings(), main->chooserResults());
+    spectrum.show();
+    EXPECT_EQ(spectrum.windowTitle(), "Leistungsdichte");
+    EXPECT_EQ(spectrum.Edit2()->text(), "0.05");
+    EXPECT_TRUE(spectrum.ListBox1()->item(1)->isSelected());
+    spectrum.CheckBox2()->click();
+    spectrum.Edit2()->clear();
+    QTest::keyClicks(spectrum.Edit2(), "0,2");
+    EXPECT_EQ(spectrum.Edit2()->text(), "0.2");
+    QTest::keyClick(&spectrum, Qt::Key_F1);
     EXPECT_EQ(help.requests.back().context, 806);
-    spec.OKBtn()->click();
-    EXPECT_EQ(spec.result(), int(QDialog::Accepted));
+    spectrum.OKBtn()->click();
+    EXPECT_EQ(spectrum.result(), int(QDialog::Accepted));
     EXPECT_EQ(s.SampleTime, 0.2L);
     EXPECT_TRUE(main->chooserResults().Spectrum.HannWindow);
     EXPECT_FALSE(main->chooserResults().Spectrum.Normalise);
