@@ -117,6 +117,9 @@ struct PictureSlot {
     void freeSampleBlocks();
     /// Names of curves 1..CurveCount.
     QStringList loadedCurveNames() const;
+    /// The normal view of a fresh slot: StepWidth 2, XSpan 1200, no zoom or compression, from
+    /// sample 1, zoom range 1..1200 with factors 1.
+    void resetView();
 };
 
 /// A string cut to a capacity, as assigning it to a field of that capacity does.

@@ -121,17 +121,8 @@ void ResetSlotView(CurveStore& store)
     }
     if (s.GraphMode == kGraphModeZoom)
         s.GraphMode = kGraphModeNone;
-    s.StepWidth = 2;
-    s.ZoomedOut = 0;
-    s.XSpan = 1200.0;
-    s.CompressFactor = 1;
-    s.ZoomLevel = 0;
-    s.FirstSample = 1;
+    s.resetView();
     deriveValueBand(s);
-    s.ZoomFirstSample = 1;
-    s.ZoomLastSample = kMaxSamples;
-    s.ZoomXFactor = 1;
-    s.ZoomYFactor = 1;
     // The whole course of the load comes back, so does its length: a save after a Reset writes
     // all of it, not the part a compress or cut left.
     s.SampleCount = s.LoadedSampleCount;

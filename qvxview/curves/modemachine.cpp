@@ -263,21 +263,11 @@ void GraphModeMachine::rightBorderPicked(int column)
     } else if (mode == kGraphModeCut) {
         cut();
     } else if (mode == kGraphModeBeforeStep) {
-        window_.placeMarker(RangeMarker::RightVorSp, column);
-        wizardPicture(RangeMarker::RightVorSp, WizardPicture::Tick);
-        wizardPicture(RangeMarker::LeftNachSp, WizardPicture::Arrow);
-        model_.LeftVorSp = checked::narrow<std::int16_t>(left);
-        model_.RightVorSp = checked::narrow<std::int16_t>(right);
-        endGraphMode();
+        modelRangeConfirmed(RangeMarker::RightVorSp, column, model_.LeftVorSp, model_.RightVorSp);
         slot().GraphMode = kGraphModeAfterStep;
         showModeStatus();
     } else if (mode == kGraphModeAfterStep) {
-        window_.placeMarker(RangeMarker::RightNachSp, column);
-        wizardPicture(RangeMarker::RightNachSp, WizardPicture::Tick);
-        wizardPicture(RangeMarker::LeftDyn, WizardPicture::Arrow);
-        model_.LeftNachSp = checked::narrow<std::int16_t>(left);
-        model_.RightNachSp = checked::narrow<std::int16_t>(right);
-        endGraphMode();
+        modelRangeConfirmed(RangeMarker::RightNachSp, column, model_.LeftNachSp, model_.RightNachSp);
         PictureSlot& p = slot();
         p.GraphMode = kGraphModeDynamic;
         // The integrating types pick their dynamic range on the steps of the output curve. The
@@ -290,13 +280,7 @@ void GraphModeMachine::rightBorderPicked(int column)
         }
         showModeStatus();
     } else if (mode == kGraphModeDynamic) {
-        window_.placeMarker(RangeMarker::RightDyn, column);
-        wizardPicture(RangeMarker::RightDyn, WizardPicture::Tick);
-        if (ports_.wizard)
-            ports_.wizard->showProgress();
-        model_.LeftDyn = checked::narrow<std::int16_t>(left);
-        model_.RightDyn = checked::narrow<std::int16_t>(right);
-        endGraphMode();
+        modelRangeConfirmed(RangeMarker::RightDyn, column, model_.LeftDyn, model_.RightDyn);
         PictureSlot& p = slot();
         if (model_.Strecke >= 10 && removeDiffCurve(p))
             window_.drawSlotCurves(currentView(p));
@@ -317,6 +301,20 @@ void GraphModeMachine::rightBorderPicked(int column)
         endGraphMode();
         window_.drawSlotCurves(currentView(slot()));
     }
+}
+
+void GraphModeMachine::modelRangeConfirmed(RangeMarker rightMarker, int column, std::int16_t& left, std::int16_t& right)
+{
+    window_.placeMarker(rightMarker, column);
+    wizardPicture(rightMarker, WizardPicture::Tick);
+    // The next range's left item shows the arrow; after the last one the wizard shows its progress.
+    if (rightMarker != RangeMarker::RightDyn)
+        wizardPicture(next(rightMarker), WizardPicture::Arrow);
+    else if (ports_.wizard)
+        ports_.wizard->showProgress();
+    left = checked::narrow<std::int16_t>(state_.LeftBorder);
+    right = checked::narrow<std::int16_t>(state_.RightBorder);
+    endGraphMode();
 }
 
 void GraphModeMachine::spectrum()

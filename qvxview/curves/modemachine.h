@@ -177,6 +177,7 @@ private:
     PictureSlot& slot();
     void readoutEnter();
     void rightBorderPicked(int column);
+    void modelRangeConfirmed(RangeMarker rightMarker, int column, std::int16_t& left, std::int16_t& right);
     void restartPicking();
     void spectrum();
     void cut();
