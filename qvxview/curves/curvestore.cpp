@@ -47,6 +47,20 @@ QStringList PictureSlot::loadedCurveNames() const
     return names;
 }
 
+void PictureSlot::resetView()
+{
+    StepWidth = 2;
+    ZoomedOut = 0;
+    XSpan = 1200.0;
+    CompressFactor = 1;
+    ZoomLevel = 0;
+    FirstSample = 1;
+    ZoomFirstSample = 1;
+    ZoomLastSample = kMaxSamples;
+    ZoomXFactor = 1;
+    ZoomYFactor = 1;
+}
+
 CurveStore::CurveStore()
 {
     setDefaultColours();
@@ -89,6 +103,7 @@ void CurveStore::ResetPictureSlot()
     s.CurveList.fill(CurveListEntry{});
     s.CurveOffset = 0;
     s.SampleCount = kMaxSamples;
+    s.LoadedSampleCount = kMaxSamples;
     s.GraphMode = kGraphModeNone;
     s.XCurveName = kEmptyCurveName;
     s.YCurveName = kEmptyCurveName;
@@ -96,19 +111,12 @@ void CurveStore::ResetPictureSlot()
     s.ReadoutCurve = 0;
     s.DivisorIndex = -1;
     s.AbscissaIndex = -1;
-    s.XSpan = 1200.0;
     s.CursorX = 1.0;
-    s.ZoomLevel = 0;
-    s.CompressFactor = 1;
-    s.FirstSample = 1;
     s.CursorSample = 1;
-    s.StepWidth = 2;
-    s.ZoomedOut = 0;
+    s.resetView();
     s.AxisRange = AxisRangeRecord{};
     s.ZoomFirstSample = s.AxisRange.RangeFirst;
     s.ZoomLastSample = s.AxisRange.RangeLast;
-    s.ZoomXFactor = 1;
-    s.ZoomYFactor = 1;
     s.HalfSpectrumLength = 0;
     s.BoldCurves = false;
     s.ConnectPoints = false;

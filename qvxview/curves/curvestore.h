@@ -75,6 +75,9 @@ struct PictureSlot {
     std::unique_ptr<SampleBlock> ReadData;           // samples as read
     std::unique_ptr<SampleBlock> ShownData;          // samples as shown, edited and written
     std::int16_t SampleCount = kMaxSamples;
+    /// The sample count of the last load into the slot (no file holds it): Reset puts it back,
+    /// whatever a compress or cut left in SampleCount.
+    std::int16_t LoadedSampleCount = kMaxSamples;
     long double SampleTime = 0;                      // seconds between two samples
     QString GraphMode = kGraphModeNone;              // capacity 20
     std::array<TColor, kMaxCurves> CurveColours{};
@@ -114,6 +117,9 @@ struct PictureSlot {
     void freeSampleBlocks();
     /// Names of curves 1..CurveCount.
     QStringList loadedCurveNames() const;
+    /// The normal view of a fresh slot: StepWidth 2, XSpan 1200, no zoom or compression, from
+    /// sample 1, zoom range 1..1200 with factors 1.
+    void resetView();
 };
 
 /// A string cut to a capacity, as assigning it to a field of that capacity does.
@@ -139,6 +145,8 @@ public:
     /// The mode the first block of the current load was read with: continuation blocks of the
     /// same file are read in it as well, so that blocks neither overlap nor leave gaps.
     bool LoadEverySecondValue = false;
+    /// The factor last chosen in the compress form of the magnification dialog (2..5).
+    std::uint8_t CompressChoice = 2;
 
     /// Slot n (1..8); a range error outside.
     PictureSlot& slot(int n);

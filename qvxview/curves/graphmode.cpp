@@ -28,6 +28,25 @@ int curveWindowHelpContext(const QString& mode)
     }
 }
 
+bool isModelRangeMode(const QString& mode)
+{
+    return mode == kGraphModeBeforeStep || mode == kGraphModeAfterStep || mode == kGraphModeDynamic;
+}
+
+bool isRangeMode(const QString& mode)
+{
+    return mode == kGraphModeMean || mode == kGraphModeSpread || mode == kGraphModeCorrelation ||
+           mode == kGraphModeSpectrum || mode == kGraphModeCut || isModelRangeMode(mode);
+}
+
+std::int32_t borderFromCursor(const PictureSlot& slot, int left)
+{
+    using namespace checked;
+    const std::int32_t step = slot.StepWidth;
+    return add<std::int32_t>(sub<std::int32_t>(mul<std::int32_t>(sub<std::int32_t>(left, 40), step), step),
+                             slot.FirstSample);
+}
+
 EndGraphModeResult endGraphModeOfSlot(PictureSlot& slot, GraphModeState& state)
 {
     EndGraphModeResult r;
@@ -39,8 +58,7 @@ EndGraphModeResult endGraphModeOfSlot(PictureSlot& slot, GraphModeState& state)
         slot.FirstSample = 1;
         r.undidStretch = true;
     }
-    r.redrawBorder = state.LeftBorder != -1 && slot.GraphMode != QStringLiteral("mw") &&
-                     slot.GraphMode != QStringLiteral("streu");
+    r.redrawBorder = state.LeftBorder != -1 && slot.GraphMode != kGraphModeMean && slot.GraphMode != kGraphModeSpread;
     slot.GraphMode = kGraphModeNone;
     slot.ReadoutCurve = 0;
     state.LeftBorder = -1;

@@ -20,6 +20,23 @@ inline const QString kGraphModeCompress = QStringLiteral("compress");
 inline const QString kGraphModeXAxis = QStringLiteral("xachse");
 /// The power-spectral-density range mode.
 inline const QString kGraphModeSpectrum = QStringLiteral("spec");
+inline const QString kGraphModeMean = QStringLiteral("mw");
+inline const QString kGraphModeSpread = QStringLiteral("streu");
+inline const QString kGraphModeCorrelation = QStringLiteral("korrel");
+/// The three ranges of the stepwise model identification: before the step, after it, dynamic.
+inline const QString kGraphModeBeforeStep = QStringLiteral("get_vorSp");
+inline const QString kGraphModeAfterStep = QStringLiteral("get_nachSp");
+inline const QString kGraphModeDynamic = QStringLiteral("get_dyn");
+// The words that only tell a dialog what to offer while it is open.
+inline const QString kGraphModeRename = QStringLiteral("namenbearb");
+inline const QString kGraphModeDelete = QStringLiteral("loeschen");
+inline const QString kGraphModeKeep = QStringLiteral("speichern");
+inline const QString kGraphModeDuplicate = QStringLiteral("duplizieren");
+inline const QString kGraphModeIntegrate = QStringLiteral("int");
+inline const QString kGraphModeDifferentiate = QStringLiteral("diff");
+inline const QString kGraphModeFilter = QStringLiteral("filtern");
+inline const QString kGraphModeFirstOrderFilter = QStringLiteral("PT1");
+inline const QString kGraphModeBinary = QStringLiteral("bin");
 
 /// The mode names in the order whose position (1..20) selects help topics.
 inline const std::array<QString, 20> GraphModeNames = {
@@ -32,17 +49,40 @@ inline const std::array<QString, 20> GraphModeNames = {
     QStringLiteral("nix"), QStringLiteral("nix"),
 };
 
+/// The notice of the curve window's dialogs for a field that holds no valid number.
+inline const QString kInvalidValueText = QStringLiteral("Ungültiger Wert.");
+
 /// The position of a mode in GraphModeNames; a mode not in the table counts as 20.
 int graphModePosition(const QString& mode);
 /// The help topic of F1 in a curve window in this mode.
 int curveWindowHelpContext(const QString& mode);
 
+/// Modes in which Enter picks a left and a right border: mw, streu, korrel, the spectrum, cut and the
+/// three model ranges.
+bool isRangeMode(const QString& mode);
+/// The three ranges of the stepwise model identification.
+bool isModelRangeMode(const QString& mode);
+
+/// The sample a range border takes from cursor column `left`: the sample the readout shows under
+/// the line, (left - 40) x StepWidth - StepWidth + FirstSample (column 41 of the normal view is
+/// sample 1, column 640 sample 1199).
+std::int32_t borderFromCursor(const PictureSlot& slot, int left);
+
+/// The two options of a power spectral density, chosen in the curve chooser.
+struct SpectrumOptions {
+    bool HannWindow = true;
+    bool Normalise = true;
+};
+
 /// State shared by all curve windows: the picked range borders (1-based samples, -1 = not
-/// picked) and the mode a dialog command puts back afterwards.
+/// picked), the mode a dialog command puts back afterwards, and the two curves of the
+/// correlation (1-based, 0 = none) that the correlation dialog chose for the mode text.
 struct GraphModeState {
     std::int32_t LeftBorder = -1;
     std::int32_t RightBorder = -1;
     QString SavedMode = kGraphModeNone;
+    std::uint8_t CorrelationFirst = 0;
+    std::uint8_t CorrelationSecond = 0;
 };
 
 /// What EndGraphMode did to the slot.

@@ -89,6 +89,7 @@ void ReadPictureData(CurveStore& store, const QString& fileName)
         throw PictureReadError();
     }
     slot.SampleCount = static_cast<std::int16_t>(block.sampleCount);
+    slot.LoadedSampleCount = slot.SampleCount;
     store.EndOfFileReached = block.endOfFile;
 }
 

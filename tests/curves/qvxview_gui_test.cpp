@@ -16,6 +16,7 @@
 #include "qvxview/curves/ui/tkurvauswdlg.h"
 #include "qvxview/curves/ui/tmainform.h"
 
+#include "tests/curves/qvxview_gui_fixture.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/testutil.h"
 
@@ -38,90 +39,9 @@
 
 using namespace qvxview;
 using namespace qvxview::ui;
+using namespace qvxview::test;
 using ddc::test::ScriptedDialogs;
 using ddc::test::TempDir;
-
-namespace {
-
-struct HelpRecorder : ddc::HelpSeam {
-    std::vector<ddc::HelpRequest> requests;
-    HelpRecorder() { previous = ddc::setHelp(this); }
-    ~HelpRecorder() override { ddc::setHelp(previous); }
-    void request(const ddc::HelpRequest& r) override { requests.push_back(r); }
-    ddc::HelpSeam* previous = nullptr;
-};
-
-// Installs a modal runner for the lifetime of the object.
-struct Runner {
-    explicit Runner(ModalRunner r) { previous = setModalRunner(std::move(r)); }
-    ~Runner() { setModalRunner(previous); }
-    ModalRunner previous;
-};
-
-// A variable-set file that scales the curve window: abscissa row and divisor.
-void writeVarSet(const QString& path, int abscissa, int divisor, const std::string& xLabel = " Zyk*0.1s")
-{
-    ddc::CfgRecTypeNExt r;
-    r.Fakt = static_cast<std::uint16_t>(divisor);
-    r.XAch = static_cast<std::uint16_t>(abscissa + 40);
-    r.XAchs = xLabel;
-    r.YAchs = "Temperatur";
-    const ddc::Bytes b = ddc::encodeVarSet(r, ddc::VarSetForm::Short619);
-    ddc::test::writeAll(path, QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())));
-}
-
-QByteArray pictureText(int lines, const std::function<QByteArray(int)>& line, const QByteArray& names = "A B C \r\n")
-{
-    QByteArray t = names;
-    for (int i = 1; i <= lines; ++i)
-        t += line(i) + "\r\n";
-    return t;
-}
-
-struct GuiFixture : ::testing::Test {
-    TempDir prog;
-    TempDir data;
-    ScriptedDialogs dlg;
-    HelpRecorder help;
-    std::unique_ptr<TMainForm> main;
-
-    void start(const QStringList& args = {"\u00A7\u00A7\u00A7", "ohne"})
-    {
-        main = std::make_unique<TMainForm>();
-        main->resize(1200, 800);
-        main->FormCreate(prog.path(), args);
-        main->show();
-        QCoreApplication::processEvents();
-    }
-
-    // Loads a file through "Bild laden" and its dialog.
-    void load(const QString& file)
-    {
-        dlg.files.push_back(file);
-        main->Bildladenclick();
-        QCoreApplication::processEvents();
-    }
-
-    Tgraf* window(int slot) { return main->curveWindowOfSlot(slot); }
-};
-
-bool dark(QRgb c)
-{
-    return qGray(c) < 128;
-}
-
-// Number of dark pixels in a rectangle of an image.
-int darkPixels(const QImage& img, const QRect& r)
-{
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (img.rect().contains(x, y) && dark(img.pixel(x, y)))
-                ++n;
-    return n;
-}
-
-} // namespace
 
 TEST_F(GuiFixture, AThreeThousandLinePictureOpensThreeCurveWindows)
 {
@@ -602,9 +522,9 @@ TEST_F(GuiFixture, CurveWindowItemsNotBuiltYetSaySo)
     Tgraf* g = window(1);
     ASSERT_NE(g, nullptr);
     dlg.clear();
-    g->runHandler("Reset1");
+    g->runHandler("Integration1");
     g->runHandler("Zoom1");
-    EXPECT_EQ(dlg.texts(), (QStringList{"\"Reset\" ist noch nicht verfügbar.", "\"Zoom\" ist noch nicht verfügbar."}));
+    EXPECT_EQ(dlg.texts(), (QStringList{"\"Integration\" ist noch nicht verfügbar.", "\"Zoom\" ist noch nicht verfügbar."}));
     EXPECT_FALSE(g->item("Importieren1")->isEnabled());
     EXPECT_FALSE(g->item("Einfach1")->isEnabled());
     EXPECT_FALSE(g->item("Verbindungaufheben1")->isEnabled());

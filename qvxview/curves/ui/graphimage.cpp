@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cstdlib>
+
 namespace qvxview::ui {
 
 QtGraphTextPainter::QtGraphTextPainter() : font_(QFontDatabase::systemFont(QFontDatabase::GeneralFont))
@@ -86,6 +88,31 @@ void GraphImage::setCursorLine(bool visible, int column, int top, int height)
     update();
 }
 
+void GraphImage::setMarker(int index, const Marker& m)
+{
+    if (index < 0)
+        return;
+    while (markers_.size() <= index)
+        markers_.append(Marker{});
+    markers_[index] = m;
+    update();
+}
+
+int GraphImage::lineAt(QPoint p, int slack) const
+{
+    auto near = [&](bool visible, int column, int top, int height) {
+        return visible && std::abs(p.x() - column) <= slack && p.y() >= top && p.y() <= top + height;
+    };
+    if (near(cursorVisible_, cursorColumn_, cursorTop_, cursorHeight_))
+        return -1;
+    for (int i = 0; i < markers_.size(); ++i) {
+        const Marker& m = markers_[i];
+        if (near(m.visible, m.column, m.top, m.height))
+            return i;
+    }
+    return -2;
+}
+
 QPoint GraphImage::toPicture(const QPoint& pos) const
 {
     if (width() <= 0 || height() <= 0)
@@ -113,11 +140,15 @@ void GraphImage::paintEvent(QPaintEvent*)
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         p.drawImage(rect(), image);
     }
-    if (cursorVisible_) {
-        const double sy = canvas_.height() > 0 ? double(height()) / canvas_.height() : 1.0;
-        const int x = widgetXOf(cursorColumn_);
-        p.fillRect(QRect(x, int(cursorTop_ * sy), 1, std::max(1, int(cursorHeight_ * sy))), Qt::black);
-    }
+    const double sy = canvas_.height() > 0 ? double(height()) / canvas_.height() : 1.0;
+    auto line = [&](int column, int top, int h, const QColor& c) {
+        p.fillRect(QRect(widgetXOf(column), int(top * sy), 1, std::max(1, int(h * sy))), c);
+    };
+    for (const Marker& m : markers_)
+        if (m.visible)
+            line(m.column, m.top, m.height, m.colour);
+    if (cursorVisible_)
+        line(cursorColumn_, cursorTop_, cursorHeight_, Qt::black);
 }
 
 void GraphImage::mousePressEvent(QMouseEvent* e)

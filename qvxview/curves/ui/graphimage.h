@@ -6,9 +6,11 @@
 
 #include "qvxview/curves/graphcanvas.h"
 
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -50,6 +52,21 @@ public:
     int cursorTop() const { return cursorTop_; }
     int cursorHeight() const { return cursorHeight_; }
 
+    /// A vertical marker line drawn over the picture beneath the cursor line (the range markers of
+    /// the model identification); index 0.. as the caller numbers them.
+    struct Marker {
+        bool visible = false;
+        int column = 0;
+        int top = 0;
+        int height = 0;
+        QColor colour;
+    };
+    void setMarker(int index, const Marker& m);
+    const QList<Marker>& markers() const { return markers_; }
+    /// The visible marker (or the cursor line, -1) whose line stands within `slack` columns of a
+    /// picture point; -2 when none does.
+    int lineAt(QPoint picturePos, int slack) const;
+
     /// Widget position -> picture pixel, and a picture column -> widget x (its middle).
     QPoint toPicture(const QPoint& widgetPos) const;
     int widgetXOf(int pictureColumn) const;
@@ -72,6 +89,7 @@ private:
     int cursorColumn_ = 40;
     int cursorTop_ = 40;
     int cursorHeight_ = 415;
+    QList<Marker> markers_;
 };
 
 } // namespace qvxview::ui

@@ -4,10 +4,14 @@
 #include "common/help.h"
 #include "qvxview/curves/checked.h"
 #include "qvxview/curves/cursorreadout.h"
+#include "qvxview/curves/displaytransforms.h"
 #include "qvxview/curves/graphdrawing.h"
 #include "qvxview/curves/graphmode.h"
+#include "qvxview/curves/picturesettings.h"
 #include "qvxview/curves/ui/graphimage.h"
+#include "qvxview/curves/ui/modal.h"
 #include "qvxview/curves/ui/tmainform.h"
+#include "qvxview/curves/ui/tvergroess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,10 +72,60 @@ private:
     bool own_;
 };
 
+// The colours of the range markers: before the step, after it, the dynamic range.
+const QColor kMarkerColours[kRangeMarkerCount] = {
+    QColor(0, 255, 0), QColor(0, 255, 0), QColor(255, 0, 0), QColor(255, 0, 0), QColor(255, 0, 255), QColor(255, 0, 255),
+};
+
+// The variant of DrawSlotCurves that keeps the current view.
+int currentView(const PictureSlot& s)
+{
+    return s.StepWidth == 1 ? kDrawStretched : kDrawFullWidth;
+}
+
 } // namespace
 
+// What the interaction modes ask of the window.
+class Tgraf::ModeView : public ModeWindow {
+public:
+    explicit ModeView(Tgraf& g) : g_(g) {}
+    int cursorColumn() const override { return g_.cursorColumn(); }
+    bool cursorVisible() const override { return g_.cursorVisible(); }
+    void setCursorColumn(int left) override { g_.setCursorColumn(left); }
+    void modeEnded(const EndGraphModeResult& r) override { g_.modeEndedLook(r); }
+    void modeStatusShown(const std::optional<QString>& text) override { g_.modeStatusLook(text); }
+    void showCursorValues() override { g_.ShowCursorValues(); }
+    void setPrompt(const QString& text) override { g_.label11_->setText(text); }
+    void drawSlotCurves(int variant) override { g_.DrawSlotCurves(variant); }
+    void showSampleRange(int first, int last) override { g_.ShowSampleRange(first, last); }
+    void drawBorderLine(int column) override { g_.drawBorderLine(column); }
+    void placeMarker(RangeMarker m, int column) override { g_.placeMarker(m, column); }
+    void hideMarkers() override { g_.hideMarkers(); }
+    void setStretchItemsEnabled(bool on) override
+    {
+        for (const char* name : {"Interpolation1", "Stretch1", "Maximum1", "Minimum1"})
+            g_.item(QString::fromLatin1(name))->setEnabled(on);
+    }
+    void takeFocus() override
+    {
+        if (QMdiSubWindow* sub = g_.subWindow())
+            if (QMdiArea* area = sub->mdiArea())
+                area->setActiveSubWindow(sub);
+        g_.setFocus();
+    }
+    int windowLeft() const override
+    {
+        const QMdiSubWindow* sub = g_.subWindow();
+        return sub ? sub->x() : g_.x();
+    }
+
+private:
+    Tgraf& g_;
+};
+
 Tgraf::Tgraf(TMainForm& main, int slot)
-    : QWidget(nullptr), main_(main), tag_(slot), menu_([this](const QString& name) { runHandler(name); })
+    : QWidget(nullptr), main_(main), tag_(slot), menu_([this](const QString& name) { runHandler(name); }),
+      view_(std::make_unique<ModeView>(*this))
 {
     setObjectName(QStringLiteral("graf"));
     setWindowTitle(QStringLiteral("noname"));
@@ -319,29 +373,44 @@ void Tgraf::runHandler(const QString& name)
         Ende1Click();
     else if (handler == QLatin1String("NchstesBild1Click"))
         NchstesBild1Click();
+    else if (handler == QLatin1String("Reset1Click"))
+        Reset1Click();
+    else if (handler == QLatin1String("Interpolation1Click"))
+        Interpolation1Click();
+    else if (handler == QLatin1String("Stretch1Click"))
+        Stretch1Click();
+    else if (handler == QLatin1String("compress1Click"))
+        compress1Click();
+    else if (handler == QLatin1String("xachsennormClick"))
+        xachsennormClick();
+    else if (handler == QLatin1String("Cut1Click"))
+        Cut1Click();
+    else if (const TMainForm::CurveCommand* command = main_.curveCommand(handler))
+        (*command)(*this);
     else if (!handler.isEmpty())
         menu_.notAvailable(name);
 }
 
+GraphModeMachine Tgraf::modeMachine()
+{
+    takeSlot();
+    return GraphModeMachine(main_.store(), tag_, main_.modes(), main_.model(), main_.modePorts(),
+                            main_.chooserResults().Spectrum, *view_);
+}
+
 void Tgraf::modeEntry()
 {
-    PictureSlot& s = slot();
-    if (s.GraphMode != kGraphModeNone && s.GraphMode != kGraphModeReadout)
-        EndGraphMode();
+    runCommand([&] { modeMachine().modeEntry(); });
 }
 
 void Tgraf::toolsMenuOpened()
 {
-    takeSlot();
-    if (slot().GraphMode != kGraphModeNone && slot().GraphMode != kGraphModeReadout)
-        EndGraphMode();
+    runCommand([&] { modeMachine().menuOpened(ModeMenu::Tools); });
 }
 
 void Tgraf::kurvenMenuOpened()
 {
-    takeSlot();
-    if (slot().GraphMode == kGraphModeCut)
-        EndGraphMode();
+    runCommand([&] { modeMachine().menuOpened(ModeMenu::Curves); });
     item(QStringLiteral("Duplizieren1"))->setEnabled(slot().CurveCount < kMaxCurves);
 }
 
@@ -522,25 +591,18 @@ void Tgraf::ShowCursorValues()
 
 void Tgraf::ShowModeStatus()
 {
+    runCommand([&] { modeMachine().showModeStatus(); });
+}
+
+void Tgraf::modeStatusLook(const std::optional<QString>& modeText)
+{
     takeSlot();
     setStandardSize(kPanelHeight, true);
-    main_.modes().LeftBorder = -1;
-    main_.modes().RightBorder = -1;
     label10_->show();
     label11_->show();
-    label11_->setText(QStringLiteral("Linke Grenze ?"));
-    const PictureSlot& s = slot();
-    const QString current = s.CurrentCurve >= 1 && s.CurrentCurve <= kMaxCurves
-                                ? s.CurveNames[static_cast<std::size_t>(s.CurrentCurve - 1)]
-                                : QString();
-    if (s.GraphMode == QLatin1String("mw"))
-        label10_->setText(QStringLiteral("Mittelwert von ") + current);
-    else if (s.GraphMode == QLatin1String("streu"))
-        label10_->setText(QStringLiteral("Streuung von ") + current);
-    else if (s.GraphMode == kGraphModeSpectrum)
-        label10_->setText(QStringLiteral("Leistungsdichte von ") + current);
-    else if (s.GraphMode == kGraphModeCut)
-        label10_->setText(QStringLiteral("Bildausschnitt :"));
+    label11_->setText(kLeftBorderPrompt);
+    if (modeText)
+        label10_->setText(*modeText);
     image_->setCursorLine(true, kFirstPlotColumn, kCursorTop, kCursorHeight);
     panel_->show();
     layoutParts();
@@ -553,14 +615,14 @@ void Tgraf::ShowModeStatus()
 
 void Tgraf::EndGraphMode()
 {
+    runCommand([&] { modeMachine().endGraphMode(); });
+}
+
+void Tgraf::modeEndedLook(const EndGraphModeResult& r)
+{
     takeSlot();
     if (tag_ == 1)
         item(QStringLiteral("Kurvenzusammenfgen1"))->setEnabled(false);
-    const EndGraphModeResult r = [&] {
-        EndGraphModeResult res;
-        runCommand([&] { res = endGraphModeOfSlot(slot(), main_.modes()); });
-        return res;
-    }();
     if (r.undidStretch) {
         item(QStringLiteral("Maximum1"))->setEnabled(true);
         item(QStringLiteral("Minimum1"))->setEnabled(true);
@@ -585,10 +647,46 @@ void Tgraf::EndGraphMode()
     unsetCursor();
 }
 
+void Tgraf::drawBorderLine(int column)
+{
+    canvas().setPenColor(clRed);
+    canvas().moveTo(column, kCursorTop);
+    canvas().lineTo(column, 455);
+    image_->update();
+}
+
+void Tgraf::placeMarker(RangeMarker marker, int column)
+{
+    const int i = static_cast<int>(marker);
+    image_->setMarker(i, {true, column, image_->cursorTop(), image_->cursorHeight(), kMarkerColours[i]});
+}
+
+void Tgraf::hideMarkers()
+{
+    for (int i = 0; i < kRangeMarkerCount; ++i) {
+        GraphImage::Marker m = i < image_->markers().size() ? image_->markers()[i] : GraphImage::Marker{};
+        m.visible = false;
+        image_->setMarker(i, m);
+    }
+}
+
+bool Tgraf::markerVisible(RangeMarker marker) const
+{
+    const int i = static_cast<int>(marker);
+    return i < image_->markers().size() && image_->markers()[i].visible;
+}
+
+int Tgraf::markerColumn(RangeMarker marker) const
+{
+    const int i = static_cast<int>(marker);
+    return i < image_->markers().size() ? image_->markers()[i].column : 0;
+}
+
 void Tgraf::GetWert1Click()
 {
     takeSlot();
     modeEntry();
+    takeSlot();
     PictureSlot& s = slot();
     s.GraphMode = kGraphModeReadout;
     if (tag_ == 1 && main_.store().OpenWindowCount > 1)
@@ -596,6 +694,8 @@ void Tgraf::GetWert1Click()
     const auto& chooser = main_.curveChooser();
     if (!main_.settings().BinarySelection) {
         ShowModeStatus();
+        // No binary readout: Label10 would show the digits of an earlier one.
+        label10_->hide();
         ShowCursorValues();
         return;
     }
@@ -638,7 +738,7 @@ void Tgraf::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         const bool ctrlOnly = (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
                               Qt::ControlModifier;
         if (key == Qt::Key_Escape) {
-            EndGraphMode();
+            runCommand([&] { modeMachine().escape(); });
         } else {
             setCursorColumn(cursorColumnAfterKey(cursorColumn(), k, ctrlOnly));
             ShowCursorValues();
@@ -655,22 +755,7 @@ void Tgraf::FormKeyPress(QChar key)
 {
     if (key != QChar(13))
         return;
-    takeSlot();
-    PictureSlot& s = slot();
-    if (s.GraphMode != kGraphModeReadout)
-        return;
-    ReadoutStretchResult r;
-    if (!runCommand([&] { r = toggleReadoutStretch(s, cursorColumn()); }))
-        return;
-    if (r.refused) {
-        ddc::showMessage(kStretchRefusedText, ddc::MsgIcon::Information);
-        return;
-    }
-    DrawSlotCurves(r.stretched ? kDrawStretched : kDrawFullWidth);
-    setCursorColumn(r.cursorLeft);
-    for (const char* name : {"Interpolation1", "Stretch1", "Maximum1", "Minimum1"})
-        item(QString::fromLatin1(name))->setEnabled(!r.stretched);
-    ShowCursorValues();
+    runCommand([&] { modeMachine().enter(); });
 }
 
 void Tgraf::keyPressEvent(QKeyEvent* e)
@@ -689,9 +774,8 @@ void Tgraf::imagePressed(Qt::MouseButton button, QPoint pos)
     takeSlot();
     if (button == Qt::RightButton)
         FormKeyPress(QChar(13));
-    // Pressing the cursor line starts dragging it.
-    if (button == Qt::LeftButton && cursorVisible() && std::abs(pos.x() - cursorColumn()) <= 2 &&
-        pos.y() >= image_->cursorTop() && pos.y() <= image_->cursorTop() + image_->cursorHeight())
+    // Pressing the cursor line or a range marker starts dragging the cursor line.
+    if (button == Qt::LeftButton && cursorVisible() && image_->lineAt(pos, 2) != -2)
         dragging_ = true;
 }
 
@@ -743,6 +827,123 @@ bool Tgraf::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+// --- Display transforms ---------------------------------------------------------------------------
+
+void Tgraf::doubleDensityCommand(int variant, const QString& refusal)
+{
+    takeSlot();
+    if (!canDoubleDensity(slot())) {
+        ddc::showMessage(refusal, ddc::MsgIcon::Information);
+        return;
+    }
+    Hourglass busy;
+    modeEntry();
+    takeSlot();
+    if (!runCommand([&] { doubleDensity(slot(), variant); }))
+        return;
+    DrawSlotCurves(kDrawFullWidth);
+    if (readoutMode()) {
+        int left = 0;
+        if (runCommand([&] { left = cursorColumnAfterDoubling(slot()); }))
+            setCursorColumn(left);
+        ShowCursorValues();
+    }
+}
+
+void Tgraf::Interpolation1Click()
+{
+    doubleDensityCommand(kExpandInterpolate, kInterpolationRefusedText);
+}
+
+void Tgraf::Stretch1Click()
+{
+    doubleDensityCommand(kExpandRepeat, kStretchCommandRefusedText);
+}
+
+void Tgraf::compress1Click()
+{
+    takeSlot();
+    GraphModeState& modes = main_.modes();
+    modes.SavedMode = slot().GraphMode;
+    slot().GraphMode = kGraphModeCompress;
+    {
+        Tvergroess dlg(main_.store(), main_.magnification(), this);
+        if (runModal(dlg) == QDialog::Accepted) {
+            Hourglass busy;
+            takeSlot();
+            item(QStringLiteral("Compress1"))->setEnabled(false);
+            if (runCommand([&] { CompressSamples(slot(), main_.store().CompressChoice); }))
+                DrawSlotCurves(currentView(slot()));
+        }
+    }
+    takeSlot();
+    slot().GraphMode = modes.SavedMode;
+    if (readoutMode())
+        ShowCursorValues();
+}
+
+void Tgraf::xachsennormClick()
+{
+    takeSlot();
+    GraphModeState& modes = main_.modes();
+    {
+        Tvergroess dlg(main_.store(), main_.magnification(), this);
+        modes.SavedMode = slot().GraphMode;
+        slot().GraphMode = kGraphModeXAxis;
+        if (runModal(dlg) == QDialog::Accepted) {
+            takeSlot();
+            // The new scale in the view the window shows.
+            if (runCommand([&] { deriveValueBand(slot()); }))
+                DrawSlotCurves(currentView(slot()));
+        }
+    }
+    takeSlot();
+    slot().GraphMode = modes.SavedMode;
+    if (readoutMode())
+        ShowCursorValues();
+    // The scale is kept with the picture, after Cancel as well (then unchanged).
+    runCommand([&] { WritePictureSettings(main_.store()); });
+}
+
+void Tgraf::Cut1Click()
+{
+    runCommand([&] { modeMachine().startCut(); });
+}
+
+void Tgraf::Reset1Click()
+{
+    takeSlot();
+    Hourglass busy;
+    PictureSlot& s = slot();
+    s.BoldCurves = false;
+    s.ConnectPoints = false;
+    item(QStringLiteral("Fett1"))->setEnabled(true);
+    item(QStringLiteral("Einfach1"))->setEnabled(false);
+    item(QStringLiteral("Verbinden1"))->setEnabled(true);
+    item(QStringLiteral("Verbindungaufheben1"))->setEnabled(false);
+    canvas().setPenWidth(1);
+    if (s.GraphMode != kGraphModeNone && s.GraphMode != kGraphModeReadout) {
+        EndGraphMode();
+    } else if (s.GraphMode == kGraphModeNone && !atStandardSize()) {
+        // A resized window comes back to its standard size; the readout keeps its status band.
+        setStandardSize();
+        layoutParts();
+    }
+    takeSlot();
+    // The normal view again: the readout stretch is gone with it.
+    for (const char* name : {"Interpolation1", "Stretch1", "Compress1", "Maximum1", "Minimum1"})
+        item(QString::fromLatin1(name))->setEnabled(true);
+    if (!runCommand([&] { ResetSlotView(main_.store()); }))
+        return;
+    ShowSampleRange(1, kMaxSamples + 1);
+    if (readoutMode()) {
+        int left = 0;
+        if (runCommand([&] { left = cursorColumnAfterReset(slot()); }))
+            setCursorColumn(left);
+        ShowCursorValues();
+    }
 }
 
 // --- Display commands -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "qvxview/curves/curvestore.h"
 #include "qvxview/curves/graphcanvas.h"
+#include "qvxview/curves/modemachine.h"
 #include "qvxview/curves/ui/menuitems.h"
 
 #include <QImage>
@@ -16,6 +17,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -75,14 +78,34 @@ public:
     QImage RenderGraphBitmap() const;
 
     // --- Readout and modes --------------------------------------------------------------------
+    /// The interaction modes of this window (borders, ports and model settings of the main
+    /// window). Commands of later parts start their modes through it.
+    GraphModeMachine modeMachine();
     void ShowCursorValues();
     void ShowModeStatus();
     void EndGraphMode();
+    /// A command that starts a mode: a pending mode other than nix and getwerte ends first.
+    void modeEntry();
     void GetWert1Click();
+    /// The range markers of the stepwise model identification (lime, red, fuchsia lines at the
+    /// height of the cursor line).
+    void placeMarker(RangeMarker marker, int column);
+    void hideMarkers();
+    bool markerVisible(RangeMarker marker) const;
+    int markerColumn(RangeMarker marker) const;
     /// Key handler (key preview): cursor keys, Home, End, Esc, F1.
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     /// Enter (character 13) runs the mode's action.
     void FormKeyPress(QChar key);
+
+    // --- Display transforms ("&Normierung", "&Reset") ---------------------------------------------
+    void Interpolation1Click();
+    void Stretch1Click();
+    void compress1Click();
+    void xachsennormClick();
+    void Cut1Click();
+    /// "&Reset": back to the course of the load; also the formula editor's reset.
+    void Reset1Click();
 
     // --- Display commands ---------------------------------------------------------------------
     void Fett1Click();
@@ -105,7 +128,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    class ModeView;
+    friend class ModeView;
+
     void buildMenus();
+    void doubleDensityCommand(int variant, const QString& refusal);
+    void modeEndedLook(const EndGraphModeResult& r);
+    void modeStatusLook(const std::optional<QString>& modeText);
+    void drawBorderLine(int column);
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QString& handler);
     QAction* addTopItem(const QString& name, const QString& caption, const QString& handler);
     void takeSlot();
@@ -114,7 +144,6 @@ private:
     void imageMoved(Qt::MouseButtons buttons, QPoint pos);
     void imageReleased(Qt::MouseButton button, QPoint pos);
     void nameLabelReleased(int tag, QMouseEvent* e);
-    void modeEntry();
     void toolsMenuOpened();
     void kurvenMenuOpened();
     void dateiMenuOpened();
@@ -132,6 +161,7 @@ private:
     QLabel* label10_ = nullptr;
     QLabel* label11_ = nullptr;
     MenuItems menu_;
+    std::unique_ptr<ModeView> view_;
     QList<QAction*> menuBar_;
     QMenu* popup_ = nullptr;
     bool dragging_ = false;

@@ -7,6 +7,7 @@
 #include "qvxview/curves/checked.h"
 #include "qvxview/curves/curveselection.h"
 #include "qvxview/curves/ui/modal.h"
+#include "qvxview/curves/ui/tauswahldlg.h"
 #include "qvxview/curves/ui/tdlgoptionen.h"
 #include "qvxview/curves/ui/tgraf.h"
 #include "qvxview/curves/ui/tkurvauswdlg.h"
@@ -44,6 +45,7 @@ TMainForm::TMainForm(QWidget* parent)
     mdi_->viewport()->setMouseTracking(true);
     mdi_->viewport()->installEventFilter(this);
     setCentralWidget(mdi_);
+    chooser_ = [this](Tgraf&) { return runCurveChooser(*this); };
     buildMenus();
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* g = w ? qobject_cast<Tgraf*>(w->widget()) : nullptr)
@@ -58,6 +60,20 @@ TMainForm::~TMainForm()
     const QList<QMdiSubWindow*> subs = mdi_->subWindowList();
     for (QMdiSubWindow* w : subs)
         delete w;
+}
+
+void TMainForm::setCurveCommand(const QString& handler, CurveCommand command)
+{
+    if (command)
+        curveCommands_.insert(handler, std::move(command));
+    else
+        curveCommands_.remove(handler);
+}
+
+const TMainForm::CurveCommand* TMainForm::curveCommand(const QString& handler) const
+{
+    const auto it = curveCommands_.constFind(handler);
+    return it == curveCommands_.constEnd() ? nullptr : &it.value();
 }
 
 // --- Menus -------------------------------------------------------------------------------------------

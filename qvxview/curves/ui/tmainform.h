@@ -11,9 +11,12 @@
 // are not available yet.
 
 #include "common/inifile.h"
+#include "qvxview/curves/curvechooser.h"
 #include "qvxview/curves/curvestore.h"
 #include "qvxview/curves/evaluationsettings.h"
 #include "qvxview/curves/graphmode.h"
+#include "qvxview/curves/magnification.h"
+#include "qvxview/curves/modemachine.h"
 #include "qvxview/curves/pictureloading.h"
 #include "qvxview/curves/ui/menuitems.h"
 
@@ -36,8 +39,11 @@ class TMainForm : public QMainWindow, private LoadPort {
     Q_OBJECT
 public:
     /// The curve chooser (shown in the slot's mode word); true when closed with OK, the chosen
-    /// curve in the slot's CurrentCurve.
+    /// curve in the slot's CurrentCurve, the rest in chooserResults(). Tauswahldlg unless replaced.
     using CurveChooser = std::function<bool(Tgraf& window)>;
+    /// A command of the curve window built by a later part, found by its handler's name
+    /// ("Mittelwert1Click" ...); it runs after the window made its slot current.
+    using CurveCommand = std::function<void(Tgraf& window)>;
     /// A window that opens on a file (scatter-curve archive, protocol).
     using FileWindow = std::function<void(const QString& file)>;
 
@@ -52,6 +58,13 @@ public:
     EvaluationSettings& settings() { return settings_; }
     ModelSettings& model() { return model_; }
     GraphModeState& modes() { return modes_; }
+    /// What the curve chooser leaves besides the slot's fields (duplicate name, filter length,
+    /// spectrum options, the selected entries).
+    ChooserResults& chooserResults() { return chooserResults_; }
+    /// What the magnification dialog keeps from one use to the next.
+    MagnificationMemory& magnification() { return magnification_; }
+    /// The hand-overs of the interaction modes (see modemachine.h).
+    const ModePorts& modePorts() const { return ports_; }
     PictureLoader& loader() { return loader_; }
     QMdiArea* mdiArea() const { return mdi_; }
 
@@ -71,6 +84,17 @@ public:
     // --- Hooks of later parts -------------------------------------------------------------------
     void setCurveChooser(CurveChooser c) { chooser_ = std::move(c); }
     const CurveChooser& curveChooser() const { return chooser_; }
+    /// Ports of the interaction modes (not owned; nullptr: not available yet): the range
+    /// computations of mw, streu and korrel, the spectrum window, the model identification with
+    /// its output curve, the wizard window of the stepwise identification.
+    void setRangePort(RangePort* p) { ports_.range = p; }
+    void setSpectrumPort(SpectrumPort* p) { ports_.spectrum = p; }
+    void setIdentificationPort(IdentificationPort* p) { ports_.identification = p; }
+    void setWizardPort(WizardPort* p) { ports_.wizard = p; }
+    /// Installs (or, with an empty function, removes) a curve-window command.
+    void setCurveCommand(const QString& handler, CurveCommand command);
+    /// The command installed for a handler, nullptr when there is none.
+    const CurveCommand* curveCommand(const QString& handler) const;
     void setScatterArchiveWindow(FileWindow w) { scatterWindow_ = std::move(w); }
     void setProtocolWindow(FileWindow w) { protocolWindow_ = std::move(w); }
 
@@ -116,6 +140,10 @@ private:
     EvaluationSettings settings_;
     ModelSettings model_;
     GraphModeState modes_;
+    ChooserResults chooserResults_;
+    MagnificationMemory magnification_;
+    ModePorts ports_;
+    QHash<QString, CurveCommand> curveCommands_;
     PictureLoader loader_;
     std::unique_ptr<ddc::IniFile> ini_;
     CurveChooser chooser_;
