@@ -2,6 +2,7 @@
 #include "common/help.h"
 #include "common/singleinstance.h"
 #include "common/ui/qtdialogs.h"
+#include "common/ui/qttranslations.h"
 #include "zeptor/project/pelk1glb.h"
 #include "zeptor/shell/ui/teditform.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
     QObject::connect(&instance, &ddc::SingleInstance::activationRequested, &frmZeptor, &zeptor::TfrmZeptor::bringToFront);
 
     frmZeptor.FormCreate(QCoreApplication::applicationDirPath(), app.arguments().mid(1));
+    // Qt's own dialogs and buttons speak the project's language.
+    ddc::installQtTranslations(g.english() ? ddc::UiLanguage::English : ddc::UiLanguage::German);
     help.setHelpFile(frmZeptor.state().HelpFile);
     // Maximised at start; without a window manager that honours it, the screen's size.
     if (QScreen* screen = QGuiApplication::primaryScreen())
