@@ -5,8 +5,10 @@
 #include "common/fileio.h"
 #include "common/help.h"
 #include "common/paths.h"
+#include "tests/shell/onmodal.h"
 #include "tests/shell/shell_fixture.h"
 #include "zeptor/shell/ui/searchdialogs.h"
+#include "zeptor/shell/ui/shelldialogs.h"
 #include "zeptor/shell/ui/teditform.h"
 #include "zeptor/shell/ui/tfrmtree.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace zeptor;
@@ -582,4 +585,75 @@ TEST_F(Editor, ShortcutsReachTheActiveEditorOnly)
     EXPECT_EQ(ddc::test::readAll(proj + "B.ddt"), "YENDE\r\n");
     EXPECT_EQ(ddc::test::readAll(proj + "A.ddt"), "ENDE\r\n");
     EXPECT_TRUE(a->changed());
+}
+
+// --- A new user: no project files yet, the reduced menu -----------------------------------------
+
+namespace {
+
+/// "Neu" of the reduced menu, the working-directory dialog confirmed as it stands.
+TEditForm* newEditorFromTheReducedMenu(TfrmZeptor& w, EditorHost& host)
+{
+    zeptor::test::onModal<TBRDlgWorkdirChange>([](TBRDlgWorkdirChange* d) { d->accept(); });
+    w.item("NeuNone")->trigger();
+    // The desktop gives the main window back the keyboard once the dialog is gone.
+    w.activateWindow();
+    QApplication::processEvents();
+    return host.activeEditor();
+}
+
+bool editorMenusShown(TfrmZeptor& w, TEditForm* e)
+{
+    bool all = true;
+    for (const auto& m : e->menus())
+        all = all && m.first->menuAction()->isVisible() && w.menuBar()->actions().contains(m.first->menuAction());
+    return all;
+}
+
+} // namespace
+
+TEST_F(Editor, ANewEditorUnderTheReducedMenuShowsItsMenusSavesWithCtrlSAndTranslatesWithF7)
+{
+    ASSERT_TRUE(w->item("DateiNone")->isVisible());
+    ASSERT_FALSE(w->item("Datei1")->isVisible());
+    QStringList ran;
+    w->setHandler("Translator1Click", [&] { ran << ddc::fileNameOf(g.Simfile); });
+    w->activateWindow();
+    TEditForm* e = newEditorFromTheReducedMenu(*w, *host);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(w->item("DateiNone")->isVisible()) << "the editor's \"&Datei\" stands in for it";
+    EXPECT_TRUE(w->item("OptionenNone")->isVisible());
+    EXPECT_TRUE(editorMenusShown(*w, e));
+    e->memo()->setFocus();
+    QTest::keyClicks(e->memo(), "ENDE");
+
+    dlg.files = {proj + "Regler"};
+    QTest::keyClick(e->memo(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ddc::test::readAll(proj + "Regler.ddt"), "ENDE\r\n");
+    EXPECT_FALSE(e->changed());
+    // The first saved source is the project's run file: the full menu, and the run buttons work.
+    EXPECT_EQ(g.Simfile, proj + "Regler.ddt");
+    EXPECT_TRUE(w->item("OptionenNone") && !w->item("OptionenNone")->isVisible());
+    EXPECT_TRUE(w->toolButton("tbnSIM")->isEnabled());
+    EXPECT_TRUE(editorMenusShown(*w, e));
+
+    QTest::keyClick(e->memo(), Qt::Key_F7);
+    EXPECT_EQ(ran, QStringList{"Regler.ddt"});
+}
+
+TEST_F(Editor, F7OnANewUnsavedEditorUnderTheReducedMenuSavesItAndTranslatesIt)
+{
+    QStringList ran;
+    w->setHandler("Translator1Click", [&] { ran << ddc::fileNameOf(g.Simfile); });
+    w->activateWindow();
+    TEditForm* e = newEditorFromTheReducedMenu(*w, *host);
+    ASSERT_NE(e, nullptr);
+    e->memo()->setFocus();
+    QTest::keyClicks(e->memo(), "ENDE");
+    dlg.answers = {ddc::MsgButton::Yes};
+    dlg.files = {proj + "Kessel.ddt"};
+    QTest::keyClick(e->memo(), Qt::Key_F7);
+    EXPECT_EQ(dlg.texts(), QStringList{"Änderungen Speichen in \"NONAME\"?"});
+    EXPECT_EQ(ddc::test::readAll(proj + "Kessel.ddt"), "ENDE\r\n");
+    EXPECT_EQ(ran, QStringList{"Kessel.ddt"});
 }

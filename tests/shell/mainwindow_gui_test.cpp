@@ -1,6 +1,7 @@
 #include "common/fileio.h"
 #include "common/help.h"
 #include "common/paths.h"
+#include "tests/shell/onmodal.h"
 #include "tests/shell/shell_fixture.h"
 #include "zeptor/shell/ui/editorfactory.h"
 #include "zeptor/shell/ui/filepane.h"
@@ -30,6 +31,7 @@
 
 using namespace zeptor;
 using zeptor::test::configBytes;
+using zeptor::test::onModal;
 
 namespace {
 
@@ -84,22 +86,6 @@ bool waitUntil(const std::function<bool()>& cond, int ms)
     while (!cond() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return cond();
-}
-
-/// Acts on the next modal dialog once it is shown.
-template <class Dialog>
-void onModal(std::function<void(Dialog*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
 }
 
 struct MainWindow : zeptor::test::StartFixture {

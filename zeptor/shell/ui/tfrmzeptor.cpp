@@ -385,10 +385,11 @@ void TfrmZeptor::applyView()
             visible = visible && v.regVisible;
         a->setVisible(visible);
     }
+    // A child window's menus stand in for the items of their group under either menu.
     for (QAction* a : reducedTop_)
-        a->setVisible(!v.fullMenu);
+        a->setVisible(!v.fullMenu && !mergedGroup(a->property("menuGroup").toInt()));
     for (const auto& m : merged_)
-        m.first->setVisible(v.fullMenu);
+        m.first->setVisible(true);
 
     items_.value(QStringLiteral("Run1"))->setEnabled(v.runMenuEnabled);
     items_.value(QStringLiteral("MasterSlave1"))->setEnabled(v.masterSlaveEnabled);
