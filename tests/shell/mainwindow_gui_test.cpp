@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTimer>
@@ -139,9 +140,6 @@ TEST_F(MainWindow, StartInAnEmptyProjectDirectory)
     EXPECT_EQ(w->statusPanel(3)->text(), "Run: NONAME.DDT");
     EXPECT_EQ(w->statusPanel(1)->text(), ddc::shortenPath(proj, 21));
     EXPECT_EQ(w->statusPanel(4)->text(), " ");
-    const int widths[] = {165, 200, 110, 110, 200, 50};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(w->statusPanel(i)->maximumWidth(), widths[i]) << i;
     EXPECT_FALSE(w->toolButton("tbnSIM")->isEnabled());
     EXPECT_FALSE(w->toolButton("tbnZustand")->isEnabled());
     EXPECT_FALSE(w->toolButton("tbnLib")->isEnabled());
@@ -163,6 +161,41 @@ TEST_F(MainWindow, StartInAnEmptyProjectDirectory)
     EXPECT_TRUE(w->item("Run1")->isEnabled());
     EXPECT_TRUE(w->toolButton("tbnSIM")->isEnabled());
     EXPECT_FALSE(w->item("NurUebersetzen1")->isEnabled());
+}
+
+TEST_F(MainWindow, StatusPanelsHoldTheirLongestTextsInTheRunningFont)
+{
+    start();
+    w->resize(1280, 800);
+    w->show();
+    QApplication::processEvents();
+    struct Case {
+        int panel;
+        QString text;
+    };
+    const Case cases[] = {
+        {0, "Öffnen Edit-Datei / Ändern Run-Datei"},
+        {0, "Parametrierung v. Bibliotheksfiles"},
+        {1, ddc::shortenPath("/home/nutzer/Projekte/Versuchsstand/Anlage1/", 21)},
+        {2, "Edit: NONAME.DDT"},
+        {2, "Edit: KESSEL12.DDT"},
+        {3, "Run: NONAME.DDT"},
+        {4, "Keine Modemverbindung"},
+        {5, "Keine Echtzeitsimulation"},
+        {5, "Fataler Fehler in der Steuerung !"},
+    };
+    int left = -1;
+    for (int i = 0; i < 6; ++i) {
+        // In their order, side by side.
+        EXPECT_GT(w->statusPanel(i)->x(), left) << i;
+        left = w->statusPanel(i)->x();
+    }
+    for (const Case& c : cases) {
+        QLabel* l = w->statusPanel(c.panel);
+        EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(c.text)) << c.panel << " " << c.text.toStdString();
+    }
+    // The panels give way in a narrow window instead of widening it.
+    EXPECT_LT(w->statusBar()->minimumSizeHint().width(), 600);
 }
 
 TEST_F(MainWindow, AnArgumentNamingASourceIsOpenedAtTheFirstActivation)

@@ -33,7 +33,32 @@ namespace zeptor {
 namespace {
 
 constexpr int kHelpMainWindow = 50;
+// The least width of each status panel; a panel is widened to its longest text in the running
+// font (panelTexts).
 const int kPanelWidths[6] = {165, 200, 110, 110, 200, 50};
+
+/// The longest texts panels 1..5 show: the shortened project directory, the edit and run file of
+/// an 8.3 name, the modem state the link writes, the engine's and the controller's state.
+QStringList panelTexts(int panel)
+{
+    switch (panel) {
+    case 1: return {QStringLiteral("/home/nutzer/Anlage1/")};
+    case 2: return {QStringLiteral("Edit: NONAMEXX.DDT")};
+    case 3: return {QStringLiteral("Run: NONAMEXX.DDT")};
+    case 4: return {QStringLiteral("Keine Modemverbindung"), QStringLiteral("Modemverbindung mit 0123456789 (19200 Baud)")};
+    case 5: return {QStringLiteral("Keine Echtzeitsimulation"), QStringLiteral("Fataler Fehler in der Steuerung !")};
+    default: return {};
+    }
+}
+
+/// A status panel of a set width that gives way when the window is narrower than all panels.
+class StatusPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    int preferredWidth = 0;
+    QSize sizeHint() const override { return {preferredWidth, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+};
 
 const QString kOpenFileDialogFilter =
     QStringLiteral("DDC-Dateien (*.DDT)|*.DDT|DDC-Bibliothesfiles (*.LIB)|*.lib|Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*");
@@ -228,12 +253,34 @@ void TfrmZeptor::buildStatusBar()
     sb->setObjectName(QStringLiteral("stbStatus"));
     sb->setSizeGripEnabled(false);
     for (int i = 0; i < 6; ++i) {
-        auto* l = new QLabel(sb);
+        auto* l = new StatusPanel(sb);
         l->setObjectName(QStringLiteral("stbStatusPanel") + QString::number(i));
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setFixedWidth(kPanelWidths[i]);
+        l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         sb->addWidget(l);
         panels_ << l;
+    }
+    fitStatusPanels();
+}
+
+void TfrmZeptor::fitStatusPanels()
+{
+    // Panel 0 shows the hints of this window's items and buttons.
+    QStringList hints;
+    for (const QAction* a : std::as_const(items_))
+        hints << a->statusTip();
+    for (const QToolButton* b : std::as_const(buttons_))
+        hints << b->statusTip();
+    for (int i = 0; i < 6; ++i) {
+        auto* l = static_cast<StatusPanel*>(panels_[i]);
+        const QFontMetrics fm(l->font());
+        int w = 0;
+        for (const QString& t : i == 0 ? hints : panelTexts(i))
+            w = std::max(w, fm.horizontalAdvance(t));
+        const QMargins m = l->contentsMargins();
+        w += m.left() + m.right() + 2 * l->frameWidth() + 2 * l->margin() + fm.averageCharWidth();
+        l->preferredWidth = std::max(kPanelWidths[i], w);
+        l->updateGeometry();
     }
 }
 
@@ -347,7 +394,10 @@ void TfrmZeptor::unmergeMenu(QAction* menu)
 
 void TfrmZeptor::applyEnglishCaptions()
 {
-    for (const CaptionChange& c : shell_.englishCaptions()) {
+    const std::vector<CaptionChange> changes = shell_.englishCaptions();
+    if (changes.empty())
+        return;
+    for (const CaptionChange& c : changes) {
         if (QAction* a = items_.value(c.name)) {
             if (c.field == CaptionTarget::Caption) {
                 if (QMenu* m = menus_.value(c.name))
@@ -366,6 +416,7 @@ void TfrmZeptor::applyEnglishCaptions()
             }
         }
     }
+    fitStatusPanels();
 }
 
 // --- View ----------------------------------------------------------------------------------------
