@@ -469,6 +469,31 @@ TEST_F(Editor, DirectorySearchListsHitsAndOpensThemAtTheirLine)
     d->close();
 }
 
+TEST_F(Editor, TheSearchTextIsSelectedWhenTheFieldGetsTheFocusSoTypingReplacesIt)
+{
+    put("a.ddt", "EING;A1\r\nPSUM;A1\r\nENDE\r\n");
+    g.CurrentDir = proj;
+    w->activateWindow();
+    TfdlgSearchInDir* d = TfdlgSearchInDir::open(*host);
+    QTest::qWait(20);
+    QLineEdit* edit = d->edtFindText();
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClicks(edit, "PSUM");
+    EXPECT_EQ(edit->text(), "PSUM");
+    QTest::keyClick(edit, Qt::Key_Return);  // "Suchen" is the default button
+    ASSERT_EQ(d->lbxDateiname()->count(), 1);
+    EXPECT_EQ(d->lbxDateiname()->item(0)->text(), "a.ddt Zeile: 1");
+
+    // Into the list and back into the field with the mouse: the last text is selected again.
+    QTest::mouseClick(d->lbxDateiname()->viewport(), Qt::LeftButton);
+    ASSERT_FALSE(edit->hasFocus());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(2, edit->height() / 2));
+    QTest::qWait(20);
+    QTest::keyClicks(edit, "ENDE");
+    EXPECT_EQ(edit->text(), "ENDE");
+    d->close();
+}
+
 // --- The editor in the main window ------------------------------------------------------------
 
 TEST_F(Editor, TheActiveEditorLendsItsMenusAndToolBarToTheMainWindow)
