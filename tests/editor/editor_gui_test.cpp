@@ -432,6 +432,39 @@ TEST_F(Editor, IncludeTreeWithAMissingAndASelfIncludingFile)
     EXPECT_TRUE(e->action("tbnHierarchie")->isEnabled());
 }
 
+TEST_F(Editor, TheIncludeTreeOpensInTheClientAreaAndClosesWithItsOwnButton)
+{
+    w->move(0, 0);
+    settle();
+    TEditForm* e = open(put("MAIN.DDT", "#I;TEIL.DDT\r\nENDE\r\n"));
+    put("TEIL.DDT", "ENDE\r\n");
+    settle();
+    e->action("tbnHierarchie")->trigger();
+    TfrmTree* t = e->tree();
+    ASSERT_NE(t, nullptr);
+    settle();
+    const QRect client(w->mdiArea()->mapToGlobal(QPoint(0, 0)), w->mdiArea()->size());
+    auto inClient = [&] {
+        const QRect r = t->frameGeometry();
+        return r.top() >= client.top() && r.left() >= client.left() && r.right() <= client.right();
+    };
+    EXPECT_TRUE(inClient()) << "tree " << t->frameGeometry().x() << "," << t->frameGeometry().y() << " client " << client.x() << ","
+                            << client.y();
+    EXPECT_EQ(t->frameGeometry().right(), client.right());
+    // The listing widens it towards the client area.
+    t->otlProjekt()->setCurrentItem(t->otlProjekt()->topLevelItem(0));
+    t->spbOpenShortList()->click();
+    EXPECT_EQ(t->width(), TfrmTree::kWideWidth);
+    EXPECT_TRUE(inClient());
+
+    ASSERT_NE(t->spbClose(), nullptr);
+    EXPECT_TRUE(t->spbClose()->isVisible());
+    t->spbClose()->click();
+    settle();
+    EXPECT_EQ(e->tree(), nullptr);
+    EXPECT_TRUE(e->action("tbnHierarchie")->isEnabled());
+}
+
 TEST_F(Editor, OpenTheIncludeAtTheCaret)
 {
     put("Sub/inc.ddt", "ENDE\r\n");

@@ -29,6 +29,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace zeptor;
 using zeptor::test::configBytes;
@@ -388,7 +389,14 @@ TEST_F(MainWindow, SplashClosesAfterTwoSecondsAndStartsTheStartBehaviour)
     start({}, true);
     TAboutBox* box = w->splash();
     ASSERT_TRUE(box);
-    EXPECT_TRUE(box->isVisible());
+    // It waits for the main window and comes after it, as its child: on top with a window
+    // manager and without one.
+    EXPECT_FALSE(box->isVisible());
+    w->show();
+    EXPECT_TRUE(waitUntil([&] { return box->isVisible(); }, 1000));
+    EXPECT_EQ(box->parentWidget(), w.get());
+    ASSERT_TRUE(box->windowHandle());
+    EXPECT_EQ(box->windowHandle()->transientParent(), w->windowHandle());
     EXPECT_FALSE(box->okButton()->isVisible());
     EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(box->timer()->isActive());
@@ -424,6 +432,8 @@ TEST_F(MainWindow, SplashDispatchForEachStartBehaviour)
         for (const char* h : {"Translator1Click", "Visualisierung1Click", "Anwenderprogramm1Click"})
             ww.setHandler(h, [&ran, h] { ran << h; });
         ww.FormCreate(startdir(), {}, true);
+        ww.show();
+        QCoreApplication::processEvents();
         gg.ablauf = c.ablauf;
         ww.splash()->timerFired();
         QCoreApplication::processEvents();

@@ -50,6 +50,9 @@ int main(int argc, char** argv)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         frmZeptor.setGeometry(screen->availableGeometry());
     frmZeptor.showMaximized();
+    // The keyboard to the new main window, also where no window manager hands it over; its first
+    // activation opens the file named on the command line.
+    frmZeptor.activateWindow();
     const int rc = app.exec();
     ddc::setHelp(nullptr);
     ddc::setDialogs(nullptr);

@@ -757,7 +757,10 @@ void TEditForm::openTree()
         refreshMenus();
     });
     refreshMenus();
+    // Placed before it is shown, and again once its frame (if any) is known.
+    tree_->placeInClientArea();
     tree_->show();
+    tree_->placeInClientArea();
 }
 
 void TEditForm::openSearchInDir()

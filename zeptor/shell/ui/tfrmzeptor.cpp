@@ -531,6 +531,14 @@ bool TfrmZeptor::event(QEvent* e)
     case QEvent::WindowActivate:
         FormActivate();
         break;
+    case QEvent::Show:
+        // The splash waits for this window, and follows it once it is on the screen.
+        if (splash_ && !splash_->isSplash())
+            QMetaObject::invokeMethod(this, [this] {
+                if (splash_ && !splash_->isSplash())
+                    splash_->startSplash();
+            }, Qt::QueuedConnection);
+        break;
     default:
         break;
     }
@@ -681,11 +689,14 @@ void TfrmZeptor::showPalette()
 
 void TfrmZeptor::showSplash()
 {
-    auto* box = new TAboutBox(nullptr);
+    // A child of this window, so a window manager keeps it above; shown after this window, so
+    // it is on top without one as well.
+    auto* box = new TAboutBox(this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     splash_ = box;
     connect(box, &QDialog::finished, this, [this, box] { aboutFinished(box); });
-    box->startSplash();
+    if (isVisible())
+        box->startSplash();
 }
 
 TAboutBox* TfrmZeptor::splash() const
