@@ -1,3 +1,4 @@
+#include "common/ui/tspineditnew.h"
 #include "tabulon/ui/diagramview.h"
 #include "tabulon/ui/dialogs.h"
 #include "tabulon/ui/tform1.h"
@@ -314,4 +315,44 @@ TEST(TabulonWindow, TheSolarEvaluationLeavesTheOpenBlockItsFileAndItsCloseQuesti
     stored[21] = char(0x08);
     EXPECT_EQ(d.read("ANLAGE.LGS"), stored);
     EXPECT_FALSE(QFileInfo::exists(d.file("tag.l99")));
+}
+
+TEST(TabulonWindow, TheRangeDialogChecksItsLimitsWhenAFieldIsLeftOrOkIsPressed)
+{
+    ScriptedDialogs dlg;
+    TForm1 w;
+    w.show();
+    TBereichDlg* r = w.rangeDialog();
+    r->show();
+    r->activateWindow();
+    QApplication::processEvents();
+    auto typeInto = [](QSpinBox* s, const QString& text) {
+        s->setFocus();
+        s->selectAll();
+        QTest::keyClicks(s, text);
+        return s->text();
+    };
+
+    // A first value of 2000 asks for a last value of 2000..2499; OK finds 1199 and sets 2000.
+    EXPECT_EQ(typeInto(r->firstEdit(), "2000"), "2000");
+    EXPECT_EQ(r->first(), 2000);
+    r->accept();
+    EXPECT_EQ(dlg.texts(), QStringList{"Eingegebener Wert kleiner als zulässiger Minimalwert! Setze Wert auf Minimalwert."});
+    EXPECT_TRUE(r->isVisible()) << "a corrected value is shown before the dialog ends";
+    EXPECT_EQ(r->last(), 2000);
+
+    // Every digit stays while typing, also beyond the limit; leaving the field applies it.
+    dlg.clear();
+    EXPECT_EQ(typeInto(r->lastEdit(), "3000"), "3000");
+    EXPECT_TRUE(dlg.messages.empty());
+    r->firstEdit()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.texts(), QStringList{"Eingegebener Wert größer als zulässiger Maximalwert! Setze Wert auf Maximalwert."});
+    EXPECT_EQ(r->last(), 2499);
+
+    r->accept();
+    EXPECT_FALSE(r->isVisible());
+    EXPECT_EQ(r->result(), QDialog::Accepted);
+    EXPECT_EQ(r->first(), 2000);
+    EXPECT_EQ(r->last(), 2499);
 }
