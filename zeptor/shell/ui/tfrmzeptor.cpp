@@ -33,6 +33,8 @@ namespace zeptor {
 namespace {
 
 constexpr int kHelpMainWindow = 50;
+// Property of a splash made before the main window was shown: it starts when the window shows.
+constexpr const char* kSplashWaits = "splashWaits";
 // The least width of each status panel; a panel is widened to its longest text in the running
 // font (panelTexts).
 const int kPanelWidths[6] = {165, 200, 110, 110, 200, 50};
@@ -532,12 +534,14 @@ bool TfrmZeptor::event(QEvent* e)
         FormActivate();
         break;
     case QEvent::Show:
-        // The splash waits for this window, and follows it once it is on the screen.
-        if (splash_ && !splash_->isSplash())
+        // A waiting splash follows this window once it is on the screen.
+        if (splash_ && splash_->property(kSplashWaits).toBool()) {
+            splash_->setProperty(kSplashWaits, false);
             QMetaObject::invokeMethod(this, [this] {
-                if (splash_ && !splash_->isSplash())
+                if (splash_)
                     splash_->startSplash();
             }, Qt::QueuedConnection);
+        }
         break;
     default:
         break;
@@ -697,6 +701,8 @@ void TfrmZeptor::showSplash()
     connect(box, &QDialog::finished, this, [this, box] { aboutFinished(box); });
     if (isVisible())
         box->startSplash();
+    else
+        box->setProperty(kSplashWaits, true);
 }
 
 TAboutBox* TfrmZeptor::splash() const
