@@ -51,9 +51,14 @@ function(ddc_fuzz name)
   endif()
 endfunction()
 
-# ddc_bench(name SOURCES ... LIBS ...): a Google Benchmark program.
+# ddc_bench(name [GUI] SOURCES ... LIBS ...): a Google Benchmark program. With GUI its main owns a
+# QApplication (offscreen unless QT_QPA_PLATFORM says otherwise) for the whole run.
 function(ddc_bench name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  if(A_GUI)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} ddc_bench_main_gui benchmark::benchmark)
+  else()
+    target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  endif()
 endfunction()

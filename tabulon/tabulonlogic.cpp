@@ -430,7 +430,7 @@ void EvaluateSolarSeries(BlockDocument& doc, ValueTable& table, int series, Sola
     for (int k = 1; k <= kSolarDaysPerSeries; ++k) {
         doc.CurrentFile = SolarDayFile(seriesFile, k);
         doc.LoadBlock(doc.CurrentFile);
-        const int row = series * kSolarDaysPerSeries + k - 1;
+        const int row = series * kSolarDaysPerSeries + k;
         if (row < kTableRows)
             table.rows[static_cast<std::size_t>(row)] = SolarRow(doc.BlockValues, kind);
     }

@@ -143,8 +143,10 @@ std::array<std::int32_t, 8> SolarRow(const std::vector<std::int16_t>& block, Sol
 QString SolarDayFile(const QString& seriesFile, int k);
 constexpr int kSolarDaysPerSeries = 99;
 /// Evaluates one series from the document's CurrentFile: day files .l1 .. .l99 are loaded in turn
-/// (a missing one leaves the block of the day before) and fill the rows 99 * series .. 99 * series + 98.
-/// Afterwards CurrentFile is the series' .l99 file and the block holds the last day file read.
+/// (a missing one leaves the block of the day before); day k fills row 99 * series + k, so row 0
+/// stays as it is and twelve series end at row 1188. Afterwards CurrentFile is the series' .l99
+/// file and the block holds the last day file read. Pass a document of the evaluation's own: the
+/// one a window edits would change.
 void EvaluateSolarSeries(BlockDocument& doc, ValueTable& table, int series, SolarKind kind);
 constexpr int kSolarMaxSeries = kTableRows / kSolarDaysPerSeries;   // 12
 

@@ -2,7 +2,7 @@
 // translator accepts: the dialog steps the translator from zero-time timers, turns the event loop
 // after every statement of the run file (and every few milliseconds inside includes), shows its
 // counters and gauge, and ends with OK enabled. Both run in the same process, so their times can
-// be compared directly.
+// be compared directly. The application comes from the benchmarks' GUI main (bench/support).
 
 #include "bench/translator/largest_program.h"
 #include "zeptor/project/pelk1glb.h"
@@ -16,26 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
 
 using zeptor::bench::kLargestFiles;
 using zeptor::bench::kLargestLines;
-
-void ensureApplication()
-{
-    static std::unique_ptr<QApplication> app;
-    if (app)
-        return;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_translator_dialog";
-    static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
-}
 
 struct Program {
     QTemporaryDir tmp;
@@ -73,7 +59,6 @@ BENCHMARK(BM_HeadlessTranslator)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TranslatorDialog(benchmark::State& state)
 {
-    ensureApplication();
     Program p;
     zeptor::TfrmZeptor main(p.g);
     main.show();

@@ -1,4 +1,5 @@
-// Entering points with autoscaling, with and without the widget, and figure files.
+// Entering points with autoscaling, with and without the widget, and figure files. The
+// application comes from the benchmarks' GUI main (bench/support).
 
 #include "controls/xyplot/figurefile.h"
 #include "controls/xyplot/ui/txyplotter.h"
@@ -10,22 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
-
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "xyplot_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QApplication(argc, argv);
-    }();
-    return *a;
-}
 
 // A force-over-displacement loop that grows, so the scale keeps following it at the edges.
 void signal(int i, double& x, double& y)
@@ -54,7 +41,6 @@ void configure(P& p)
 // 10,000 points from a reset (start-up, plotting, edge and store rescaling) and one repaint.
 void BM_TenThousandPointsAndOneRepaint(benchmark::State& state)
 {
-    app();
     xyplot::TXYPlotter w;
     configure(w);
     w.show();

@@ -95,8 +95,6 @@ void XYPlotter::SetSpeichertiefe(std::int16_t n)
 {
     FSpeichertiefe = std::max<std::int16_t>(0, n);
     store_.assign(static_cast<std::size_t>(FSpeichertiefe), TSpeicherdaten{});
-    filled_ = 0;
-    wrapped_ = false;
     marks_ = {};
 }
 
@@ -446,8 +444,6 @@ void XYPlotter::phaseStart()
         s.yMax = FyWertMax;
     }
     s.j = 0;
-    filled_ = 0;
-    wrapped_ = false;
     AchsenSetzen();
 
     bool started = false;
@@ -521,8 +517,6 @@ void XYPlotter::phaseFill()
     shiftHistory();
     if (!protocolDrawing_) {
         std::fill(store_.begin(), store_.end(), TSpeicherdaten{st_.xk[0], st_.yk[0]});
-        filled_ = 0;
-        wrapped_ = false;
         marks_ = {};
     }
     st_.Skal_Start += 1;
@@ -564,8 +558,6 @@ void XYPlotter::phaseSearch()
     if (s.xMinGefunden && s.xMaxGefunden && s.yMinGefunden && s.yMaxGefunden) {
         s.Skal_Start = 102;
         s.j = 0;
-        filled_ = 0;
-        wrapped_ = false;
         s.Neu_Skal = 3;
         Neue_Skalierung();
         Kopfschreiben();
@@ -610,8 +602,6 @@ void XYPlotter::plotPoint()
         store_[at] = {s.xk[0], s.yk[0]};
         if (at == kMark1Record || at == kMark2Record)
             marks_[at - kMark1Record] = false;
-        if (!wrapped_)
-            filled_ = std::max(filled_, at + 1);
         if (at + 1 < store_.size())
             s.j += 1;
         else
@@ -691,7 +681,6 @@ void XYPlotter::storeFull()
         Kopfschreiben();
     }
     s.j = 0;
-    wrapped_ = true;
 }
 
 void XYPlotter::edgeRescale(int px, int py)
@@ -910,34 +899,11 @@ void XYPlotter::storeMark(std::size_t index, int left, int top)
 
 // --- Figure files -------------------------------------------------------------------------------
 
-std::vector<TSpeicherdaten> XYPlotter::figureRecords() const
-{
-    std::vector<TSpeicherdaten> out;
-    auto add = [&](std::size_t i) {
-        if ((i == kMark1Record && marks_[0]) || (i == kMark2Record && marks_[1]))
-            return;
-        out.push_back(store_[i]);
-    };
-    if (wrapped_) {
-        const std::size_t from = std::min<std::size_t>(static_cast<std::size_t>(std::max<int>(0, st_.j)), store_.size());
-        out.reserve(store_.size());
-        for (std::size_t i = from; i < store_.size(); ++i)
-            add(i);
-        for (std::size_t i = 0; i < from; ++i)
-            add(i);
-    } else {
-        const std::size_t n = std::min(filled_, store_.size());
-        out.reserve(n);
-        for (std::size_t i = 0; i < n; ++i)
-            add(i);
-    }
-    return out;
-}
-
 bool XYPlotter::saveFigure(const QString& path, QString* error) const
 {
-    const std::vector<TSpeicherdaten> recs = figureRecords();
-    return ddc::writeFileAtomic(path, figureBytes(st_.SpeicherdatenKopf, recs), error);
+    // The whole store in store order, as figure files are exchanged: records never plotted stay
+    // zero and the marks keep their places 101 and 102.
+    return ddc::writeFileAtomic(path, figureBytes(st_.SpeicherdatenKopf, store_), error);
 }
 
 void XYPlotter::sbnSpeichernClick()
@@ -994,7 +960,9 @@ XYPlotter::LoadResult XYPlotter::loadFigure(const QString& path, QString* error)
         s.yk[0] = rec.y;
         const int px = pixelX(rec.x);
         const int py = pixelY(rec.y);
-        if (px == 0 || py == 0)
+        // Records at column or row 0 are skipped, and so are the zero records of a store that
+        // was never filled (a figure holds the whole store): no lines to the origin.
+        if (px == 0 || py == 0 || (rec.x == 0 && rec.y == 0))
             continue;
         if (FLoeschart == TLoeschart::laLinie) {
             canvas_.setPenColor(clWhite);
@@ -1155,8 +1123,6 @@ void XYPlotter::Protokollwerte_anzeigen()
 {
     XYState& s = st_;
     s.j = 0;
-    filled_ = 0;
-    wrapped_ = false;
     Paint();
     resetImgSpeicher();
     // The points are drawn in thousandths from a copy; the store keeps the caller's units.
@@ -1223,8 +1189,6 @@ void XYPlotter::Protokollwerte_filtern(std::int16_t passes)
     canvas_.setFontColor(clBlack);
     ClearImg();
     s.j = 0;
-    filled_ = 0;
-    wrapped_ = false;
     smoothHalf(3, 49, 1, 50, passes);
     std::vector<TSpeicherdaten> scaled(100);
     for (std::size_t i = 0; i < 50; ++i)
@@ -1252,8 +1216,6 @@ void XYPlotter::NVRAM_Werte_anzeigen(std::int16_t modus)
 {
     XYState& s = st_;
     s.j = 0;
-    filled_ = 0;
-    wrapped_ = false;
     setButtonEnabled(Button::Stop, true);
     setButtonEnabled(Button::Weiter, false);
     AnzMarkierung_ = 0;

@@ -187,11 +187,9 @@ public:
     // Figure files.
     void sbnSpeichernClick();
     void sbnLadenClick();
-    /// Writes the header and the plotted points; false with the reason when it fails.
+    /// Writes the header and the whole store, `Speichertiefe` records (88 + 16 per record bytes);
+    /// false with the reason when it fails.
     bool saveFigure(const QString& path, QString* error = nullptr) const;
-    /// The records a figure save writes: the points plotted into the store, oldest first,
-    /// without the records that hold marks.
-    std::vector<TSpeicherdaten> figureRecords() const;
     enum class LoadResult { Loaded, Damaged, Failed };
     /// Draws a figure file (the dialog part of sbnLadenClick left out). Damaged: the file ends
     /// inside a record; its whole records are drawn. Failed: nothing loaded, reason in *error.
@@ -279,10 +277,7 @@ private:
     QString Pfad_;
     XYCanvas canvas_;
 
-    // What of the store the plotter itself plotted: records [0, filled_) or, once the store
-    // was full, all of them with the oldest at j; marks_ tells which mark records hold marks.
-    std::size_t filled_ = 0;
-    bool wrapped_ = false;
+    // Which of the mark records 101 and 102 hold marks (pixel places, no points).
     std::array<bool, 2> marks_{};
     bool protocolDrawing_ = false;  // the protocol displays draw without storing
 

@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "common/singleinstance.h"
 #include "common/ui/qtdialogs.h"
+#include "common/ui/qttranslations.h"
 #include "qvxview/curves/evaluationsettings.h"
 #include "qvxview/curves/ui/tmainform.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
                      &qvxview::ui::TMainForm::bringToFront);
 
     mainForm.FormCreate(programDir, args);
+    // Qt's own dialogs and buttons speak the language of the settings.
+    ddc::installQtTranslations(mainForm.settings().english() ? ddc::UiLanguage::English : ddc::UiLanguage::German);
     // Maximised at start; without a window manager that honours it, the screen's size.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         mainForm.setGeometry(screen->availableGeometry());

@@ -41,10 +41,13 @@ bool PictureLoader::LoadHeaderAndSelectCurves(const QString& fileName)
         slot.ColumnSelected[static_cast<std::size_t>(c - 1)] = !name.isEmpty() && name != kEmptyCurveName;
     }
     CurveSelection selection(store_, settings_);
+    selectionCancelled_ = false;
     if (settings_.SelectionSwitch != kSwitchNoSelection && settings_.CurveSelectionDialog) {
         selection.activate();
-        if (!port_.selectCurves(selection))
+        if (!port_.selectCurves(selection)) {
+            selectionCancelled_ = true;
             return true;
+        }
     }
     return !runCommand([&] {
         int selected = 0;
@@ -168,6 +171,9 @@ void PictureLoader::loadPictureFile(const QString& file)
         store_.SkipBlocks = checked::narrow<std::uint8_t>(store_.SkipBlocks + 1);
         store_.current().FileName = file;
         ok = OpenPictureInSlot(file, file);
+        // Blocks are loaded already: the user learns that the file is not loaded whole.
+        if (!ok && selectionCancelled_)
+            information(kSelectionCancelledText);
     }
     store_.SkipBlocks = 0;
 }

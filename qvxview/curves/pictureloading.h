@@ -23,6 +23,8 @@ inline const QString kNoFreeSlotText =
     QStringLiteral("Alle 8 Bildspeicher sind belegt. Bitte zuerst ein Kurvenfenster schließen.");
 inline const QString kNoSlotForBlocksText =
     QStringLiteral("Alle 8 Bildspeicher sind belegt: Die weiteren Blöcke der Datei werden nicht geladen.");
+inline const QString kSelectionCancelledText =
+    QStringLiteral("Die Kurvenauswahl wurde abgebrochen: Die weiteren Blöcke der Datei werden nicht geladen.");
 
 class LoadPort {
 public:
@@ -66,6 +68,7 @@ private:
     CurveStore& store_;
     EvaluationSettings& settings_;
     LoadPort& port_;
+    bool selectionCancelled_ = false;  // the last curve selection was closed without OK
 };
 
 } // namespace qvxview

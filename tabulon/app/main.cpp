@@ -1,5 +1,6 @@
 // Tabulon, the data-block editor.
 #include "common/ui/qtdialogs.h"
+#include "common/ui/qttranslations.h"
 #include "tabulon/ui/tform1.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("Tabulon"));
     ddc::QtDialogs seam(QStringLiteral("LGBAD-Editor"));
     ddc::setDialogs(&seam);
+    ddc::installQtTranslations(ddc::UiLanguage::German);  // Qt's dialogs and buttons in German as well
     tabulon::TForm1 w;
     w.show();
     if (argc > 1)

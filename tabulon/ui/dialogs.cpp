@@ -1,5 +1,7 @@
 #include "tabulon/ui/dialogs.h"
 
+#include "common/ui/tspineditnew.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,8 +18,8 @@ TBereichDlg::TBereichDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Bereichsauswahl"));
     auto* text = new QLabel(QStringLiteral("Wählen Sie einen Bereich von maximal 1200 Werten aus, die in der Grafikdatei gespeichert werden sollen!"));
     text->setWordWrap(true);
-    first_ = new QSpinBox;
-    last_ = new QSpinBox;
+    first_ = new ddc::TSpinEditNew;
+    last_ = new ddc::TSpinEditNew;
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Erster Wert:"), first_);
     form->addRow(QStringLiteral("Letzter Wert:"), last_);
@@ -40,9 +42,20 @@ TBereichDlg::TBereichDlg(QWidget* parent) : QDialog(parent)
 void TBereichDlg::applyLimits(const RangeLimits& r)
 {
     limits_ = r;
-    const QSignalBlocker b1(first_), b2(last_);
-    first_->setRange(r.firstMin, r.firstMax);
-    last_->setRange(r.lastMin, r.lastMax);
+    first_->setMinValue(r.firstMin);
+    first_->setMaxValue(r.firstMax);
+    last_->setMinValue(r.lastMin);
+    last_->setMaxValue(r.lastMax);
+}
+
+void TBereichDlg::accept()
+{
+    // Both, in this order: the first value's correction moves the last value's limits.
+    const bool firstChanged = first_->checkLimits();
+    const bool lastChanged = last_->checkLimits();
+    if (firstChanged || lastChanged)
+        return;
+    QDialog::accept();
 }
 
 void TBereichDlg::setRange(int first, int last)

@@ -9,9 +9,15 @@
 class QSpinBox;
 class QComboBox;
 
+namespace ddc {
+class TSpinEditNew;
+}
+
 namespace tabulon {
 
-/// "Bereichsauswahl": first and last value of at most 1200 values.
+/// "Bereichsauswahl": first and last value of at most 1200 values. Each value follows the
+/// other's limits; a field takes any number while it is typed in and applies its limits, with a
+/// message, when it is left or OK is pressed (a corrected value keeps the dialog open).
 class TBereichDlg : public QDialog {
     Q_OBJECT
 public:
@@ -19,13 +25,14 @@ public:
     void setRange(int first, int last);
     int first() const;
     int last() const;
-    QSpinBox* firstEdit() const { return first_; }
-    QSpinBox* lastEdit() const { return last_; }
+    ddc::TSpinEditNew* firstEdit() const { return first_; }
+    ddc::TSpinEditNew* lastEdit() const { return last_; }
+    void accept() override;
 
 private:
     void applyLimits(const RangeLimits& r);
-    QSpinBox* first_;
-    QSpinBox* last_;
+    ddc::TSpinEditNew* first_;
+    ddc::TSpinEditNew* last_;
     RangeLimits limits_{0, kBlockWords - 1, 0, kTableRows - 1};
 };
 

@@ -288,6 +288,7 @@ void TForm1::showFocusedValue()
         return;
     valueEdit_->setText(ValueToText(doc_.BlockValues[static_cast<std::size_t>(row)], rep_));
     valueEdit_->selectAll();
+    shownText_ = valueEdit_->text();
     editModified_ = false;
 }
 
@@ -297,6 +298,11 @@ void TForm1::listMoved()
     scroll_->horizontalScrollBar()->setValue(std::max(0, top - 100));
     MarkSelection();
     ComputeMean();
+}
+
+bool TForm1::editChanged() const
+{
+    return editModified_ || valueEdit_->text() != shownText_;
 }
 
 void TForm1::CommitEdit()
@@ -320,13 +326,14 @@ bool TForm1::eventFilter(QObject* o, QEvent* e)
         if (e->type() == QEvent::FocusIn) {
             showFocusedValue();
         } else if (e->type() == QEvent::FocusOut) {
-            if (editModified_)
+            if (editChanged())
                 CommitEdit();
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             const int key = k->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up) {
-                if (key != Qt::Key_Up)
+                // Only a changed field stores: the text shown is the value as it stands.
+                if (key != Qt::Key_Up && editChanged())
                     CommitEdit();
                 if (list_->count() == kBlockWords) {
                     const int f = std::max(0, list_->currentRow());
@@ -372,13 +379,19 @@ void TForm1::setRepresentation(Representation r)
     if (repGroup_->checkedId() != static_cast<int>(r))
         repGroup_->button(static_cast<int>(r))->setChecked(true);
     if (doc_.BlockPresent) {
+        const int focused = list_->currentRow();
         FillList();
-        const QSignalBlocker b(list_);
-        for (const MarkRange& m : diagram_.MarkedRanges)
-            for (int i = m.first; i < m.first + m.count && i < kBlockWords; ++i)
-                list_->item(i)->setSelected(true);
+        {
+            const QSignalBlocker b(list_);
+            if (focused >= 0)
+                list_->setCurrentRow(focused, QItemSelectionModel::NoUpdate);
+            for (const MarkRange& m : diagram_.MarkedRanges)
+                for (int i = m.first; i < m.first + m.count && i < kBlockWords; ++i)
+                    list_->item(i)->setSelected(true);
+        }
         ComputeMean();
         valueEdit_->setFocus();
+        // The field shows the focused value in the new representation, never the old text.
         showFocusedValue();
     }
     diagram_.ApplyRepresentation(r, view_->height());
@@ -526,6 +539,10 @@ void TForm1::SolarEvaluate(SolarKind kind)
         return;
     }
     SolarFileCount = static_cast<int>(count);
+    // The evaluation reads the day files into a block of its own, starting from the open one, and
+    // writes a fresh table: the window keeps editing its block and file.
+    BlockDocument days = doc_;
+    table_ = ValueTable{};
     for (int s = 0; s < SolarFileCount; ++s) {
         ddc::FileRequest r;
         r.caption = QStringLiteral("Öffnen");
@@ -533,18 +550,19 @@ void TForm1::SolarEvaluate(SolarKind kind)
         r.mustExist = true;
         const QString f = ddc::dialogs().openFile(r);
         if (!f.isEmpty()) {
-            doc_.CurrentFile = f;
-            doc_.LoadBlock(f);
+            days.CurrentFile = f;
+            days.LoadBlock(f);
         }
-        EvaluateSolarSeries(doc_, table_, s, kind);
+        EvaluateSolarSeries(days, table_, s, kind);
     }
+    solarFile_ = days.CurrentFile;
 }
 
 void TForm1::SolarSave(SolarKind kind)
 {
     ddc::FileRequest r;
     r.caption = QStringLiteral("Speichern unter");
-    r.fileName = doc_.CurrentFile;
+    r.fileName = solarFile_.isEmpty() ? doc_.CurrentFile : solarFile_;
     const QString f = ddc::dialogs().saveFile(r);
     if (f.isEmpty())
         return;

@@ -91,6 +91,9 @@ private:
     int SolarFileCount = 1;
     bool meanShown_ = false;
     bool editModified_ = false;
+    QString shownText_;     // what showFocusedValue put into the value edit
+    QString solarFile_;     // the last day file of the last solar evaluation
+    bool editChanged() const;
 
     QListWidget* list_;
     QLabel* valueLabel_;

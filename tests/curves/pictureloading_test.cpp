@@ -189,6 +189,21 @@ TEST_F(LoadFixture, ACancelledSelectionFreesTheSlot)
     EXPECT_TRUE(dlg.messages.empty());
 }
 
+TEST_F(LoadFixture, CancellingTheSelectionOfALaterBlockSaysTheRestIsNotLoaded)
+{
+    const QString file = picture("LANG.B1", 3000);
+    settings.CurveSelectionDialog = true;
+    settings.SelectionSwitch.clear();
+    port.onSelect = [this](CurveSelection& s) { return port.selections == 1 && !s.accept(); };
+    loader.loadPictureFile(file);
+    EXPECT_EQ(port.selections, 2);
+    ASSERT_EQ(port.opened.size(), 1u);
+    EXPECT_EQ(port.opened[0].samples, 1200);
+    EXPECT_FALSE(store.slot(2).InUse);
+    EXPECT_EQ(store.OpenWindowCount, 1);
+    EXPECT_EQ(dlg.texts(), QStringList{kSelectionCancelledText});
+}
+
 TEST_F(LoadFixture, ScatterDisplayCaptionAndCurves)
 {
     // Columns 1..4 named; x column 3, y column 1: curves 1 (column 1) and 2 (column 3).

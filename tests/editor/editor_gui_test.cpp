@@ -5,8 +5,10 @@
 #include "common/fileio.h"
 #include "common/help.h"
 #include "common/paths.h"
+#include "tests/shell/onmodal.h"
 #include "tests/shell/shell_fixture.h"
 #include "zeptor/shell/ui/searchdialogs.h"
+#include "zeptor/shell/ui/shelldialogs.h"
 #include "zeptor/shell/ui/teditform.h"
 #include "zeptor/shell/ui/tfrmtree.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace zeptor;
@@ -429,6 +432,39 @@ TEST_F(Editor, IncludeTreeWithAMissingAndASelfIncludingFile)
     EXPECT_TRUE(e->action("tbnHierarchie")->isEnabled());
 }
 
+TEST_F(Editor, TheIncludeTreeOpensInTheClientAreaAndClosesWithItsOwnButton)
+{
+    w->move(0, 0);
+    settle();
+    TEditForm* e = open(put("MAIN.DDT", "#I;TEIL.DDT\r\nENDE\r\n"));
+    put("TEIL.DDT", "ENDE\r\n");
+    settle();
+    e->action("tbnHierarchie")->trigger();
+    TfrmTree* t = e->tree();
+    ASSERT_NE(t, nullptr);
+    settle();
+    const QRect client(w->mdiArea()->mapToGlobal(QPoint(0, 0)), w->mdiArea()->size());
+    auto inClient = [&] {
+        const QRect r = t->frameGeometry();
+        return r.top() >= client.top() && r.left() >= client.left() && r.right() <= client.right();
+    };
+    EXPECT_TRUE(inClient()) << "tree " << t->frameGeometry().x() << "," << t->frameGeometry().y() << " client " << client.x() << ","
+                            << client.y();
+    EXPECT_EQ(t->frameGeometry().right(), client.right());
+    // The listing widens it towards the client area.
+    t->otlProjekt()->setCurrentItem(t->otlProjekt()->topLevelItem(0));
+    t->spbOpenShortList()->click();
+    EXPECT_EQ(t->width(), TfrmTree::kWideWidth);
+    EXPECT_TRUE(inClient());
+
+    ASSERT_NE(t->spbClose(), nullptr);
+    EXPECT_TRUE(t->spbClose()->isVisible());
+    t->spbClose()->click();
+    settle();
+    EXPECT_EQ(e->tree(), nullptr);
+    EXPECT_TRUE(e->action("tbnHierarchie")->isEnabled());
+}
+
 TEST_F(Editor, OpenTheIncludeAtTheCaret)
 {
     put("Sub/inc.ddt", "ENDE\r\n");
@@ -463,6 +499,31 @@ TEST_F(Editor, DirectorySearchListsHitsAndOpensThemAtTheirLine)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->GetFilename(), proj + "B.DDT");
     EXPECT_EQ(e->memo()->CurrentLine(), 2);
+    d->close();
+}
+
+TEST_F(Editor, TheSearchTextIsSelectedWhenTheFieldGetsTheFocusSoTypingReplacesIt)
+{
+    put("a.ddt", "EING;A1\r\nPSUM;A1\r\nENDE\r\n");
+    g.CurrentDir = proj;
+    w->activateWindow();
+    TfdlgSearchInDir* d = TfdlgSearchInDir::open(*host);
+    QTest::qWait(20);
+    QLineEdit* edit = d->edtFindText();
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClicks(edit, "PSUM");
+    EXPECT_EQ(edit->text(), "PSUM");
+    QTest::keyClick(edit, Qt::Key_Return);  // "Suchen" is the default button
+    ASSERT_EQ(d->lbxDateiname()->count(), 1);
+    EXPECT_EQ(d->lbxDateiname()->item(0)->text(), "a.ddt Zeile: 1");
+
+    // Into the list and back into the field with the mouse: the last text is selected again.
+    QTest::mouseClick(d->lbxDateiname()->viewport(), Qt::LeftButton);
+    ASSERT_FALSE(edit->hasFocus());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(2, edit->height() / 2));
+    QTest::qWait(20);
+    QTest::keyClicks(edit, "ENDE");
+    EXPECT_EQ(edit->text(), "ENDE");
     d->close();
 }
 
@@ -582,4 +643,75 @@ TEST_F(Editor, ShortcutsReachTheActiveEditorOnly)
     EXPECT_EQ(ddc::test::readAll(proj + "B.ddt"), "YENDE\r\n");
     EXPECT_EQ(ddc::test::readAll(proj + "A.ddt"), "ENDE\r\n");
     EXPECT_TRUE(a->changed());
+}
+
+// --- A new user: no project files yet, the reduced menu -----------------------------------------
+
+namespace {
+
+/// "Neu" of the reduced menu, the working-directory dialog confirmed as it stands.
+TEditForm* newEditorFromTheReducedMenu(TfrmZeptor& w, EditorHost& host)
+{
+    zeptor::test::onModal<TBRDlgWorkdirChange>([](TBRDlgWorkdirChange* d) { d->accept(); });
+    w.item("NeuNone")->trigger();
+    // The desktop gives the main window back the keyboard once the dialog is gone.
+    w.activateWindow();
+    QApplication::processEvents();
+    return host.activeEditor();
+}
+
+bool editorMenusShown(TfrmZeptor& w, TEditForm* e)
+{
+    bool all = true;
+    for (const auto& m : e->menus())
+        all = all && m.first->menuAction()->isVisible() && w.menuBar()->actions().contains(m.first->menuAction());
+    return all;
+}
+
+} // namespace
+
+TEST_F(Editor, ANewEditorUnderTheReducedMenuShowsItsMenusSavesWithCtrlSAndTranslatesWithF7)
+{
+    ASSERT_TRUE(w->item("DateiNone")->isVisible());
+    ASSERT_FALSE(w->item("Datei1")->isVisible());
+    QStringList ran;
+    w->setHandler("Translator1Click", [&] { ran << ddc::fileNameOf(g.Simfile); });
+    w->activateWindow();
+    TEditForm* e = newEditorFromTheReducedMenu(*w, *host);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(w->item("DateiNone")->isVisible()) << "the editor's \"&Datei\" stands in for it";
+    EXPECT_TRUE(w->item("OptionenNone")->isVisible());
+    EXPECT_TRUE(editorMenusShown(*w, e));
+    e->memo()->setFocus();
+    QTest::keyClicks(e->memo(), "ENDE");
+
+    dlg.files = {proj + "Regler"};
+    QTest::keyClick(e->memo(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ddc::test::readAll(proj + "Regler.ddt"), "ENDE\r\n");
+    EXPECT_FALSE(e->changed());
+    // The first saved source is the project's run file: the full menu, and the run buttons work.
+    EXPECT_EQ(g.Simfile, proj + "Regler.ddt");
+    EXPECT_TRUE(w->item("OptionenNone") && !w->item("OptionenNone")->isVisible());
+    EXPECT_TRUE(w->toolButton("tbnSIM")->isEnabled());
+    EXPECT_TRUE(editorMenusShown(*w, e));
+
+    QTest::keyClick(e->memo(), Qt::Key_F7);
+    EXPECT_EQ(ran, QStringList{"Regler.ddt"});
+}
+
+TEST_F(Editor, F7OnANewUnsavedEditorUnderTheReducedMenuSavesItAndTranslatesIt)
+{
+    QStringList ran;
+    w->setHandler("Translator1Click", [&] { ran << ddc::fileNameOf(g.Simfile); });
+    w->activateWindow();
+    TEditForm* e = newEditorFromTheReducedMenu(*w, *host);
+    ASSERT_NE(e, nullptr);
+    e->memo()->setFocus();
+    QTest::keyClicks(e->memo(), "ENDE");
+    dlg.answers = {ddc::MsgButton::Yes};
+    dlg.files = {proj + "Kessel.ddt"};
+    QTest::keyClick(e->memo(), Qt::Key_F7);
+    EXPECT_EQ(dlg.texts(), QStringList{"Änderungen Speichen in \"NONAME\"?"});
+    EXPECT_EQ(ddc::test::readAll(proj + "Kessel.ddt"), "ENDE\r\n");
+    EXPECT_EQ(ran, QStringList{"Kessel.ddt"});
 }

@@ -1,6 +1,7 @@
 #include "common/fileio.h"
 #include "common/help.h"
 #include "common/paths.h"
+#include "tests/shell/onmodal.h"
 #include "tests/shell/shell_fixture.h"
 #include "zeptor/shell/ui/editorfactory.h"
 #include "zeptor/shell/ui/filepane.h"
@@ -23,13 +24,16 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace zeptor;
 using zeptor::test::configBytes;
+using zeptor::test::onModal;
 
 namespace {
 
@@ -86,22 +90,6 @@ bool waitUntil(const std::function<bool()>& cond, int ms)
     return cond();
 }
 
-/// Acts on the next modal dialog once it is shown.
-template <class Dialog>
-void onModal(std::function<void(Dialog*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-}
-
 struct MainWindow : zeptor::test::StartFixture {
     Pelk1glb g;
     std::unique_ptr<TfrmZeptor> w;
@@ -153,9 +141,6 @@ TEST_F(MainWindow, StartInAnEmptyProjectDirectory)
     EXPECT_EQ(w->statusPanel(3)->text(), "Run: NONAME.DDT");
     EXPECT_EQ(w->statusPanel(1)->text(), ddc::shortenPath(proj, 21));
     EXPECT_EQ(w->statusPanel(4)->text(), " ");
-    const int widths[] = {165, 200, 110, 110, 200, 50};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(w->statusPanel(i)->maximumWidth(), widths[i]) << i;
     EXPECT_FALSE(w->toolButton("tbnSIM")->isEnabled());
     EXPECT_FALSE(w->toolButton("tbnZustand")->isEnabled());
     EXPECT_FALSE(w->toolButton("tbnLib")->isEnabled());
@@ -177,6 +162,41 @@ TEST_F(MainWindow, StartInAnEmptyProjectDirectory)
     EXPECT_TRUE(w->item("Run1")->isEnabled());
     EXPECT_TRUE(w->toolButton("tbnSIM")->isEnabled());
     EXPECT_FALSE(w->item("NurUebersetzen1")->isEnabled());
+}
+
+TEST_F(MainWindow, StatusPanelsHoldTheirLongestTextsInTheRunningFont)
+{
+    start();
+    w->resize(1280, 800);
+    w->show();
+    QApplication::processEvents();
+    struct Case {
+        int panel;
+        QString text;
+    };
+    const Case cases[] = {
+        {0, "Öffnen Edit-Datei / Ändern Run-Datei"},
+        {0, "Parametrierung v. Bibliotheksfiles"},
+        {1, ddc::shortenPath("/home/nutzer/Projekte/Versuchsstand/Anlage1/", 21)},
+        {2, "Edit: NONAME.DDT"},
+        {2, "Edit: KESSEL12.DDT"},
+        {3, "Run: NONAME.DDT"},
+        {4, "Keine Modemverbindung"},
+        {5, "Keine Echtzeitsimulation"},
+        {5, "Fataler Fehler in der Steuerung !"},
+    };
+    int left = -1;
+    for (int i = 0; i < 6; ++i) {
+        // In their order, side by side.
+        EXPECT_GT(w->statusPanel(i)->x(), left) << i;
+        left = w->statusPanel(i)->x();
+    }
+    for (const Case& c : cases) {
+        QLabel* l = w->statusPanel(c.panel);
+        EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(c.text)) << c.panel << " " << c.text.toStdString();
+    }
+    // The panels give way in a narrow window instead of widening it.
+    EXPECT_LT(w->statusBar()->minimumSizeHint().width(), 600);
 }
 
 TEST_F(MainWindow, AnArgumentNamingASourceIsOpenedAtTheFirstActivation)
@@ -369,7 +389,14 @@ TEST_F(MainWindow, SplashClosesAfterTwoSecondsAndStartsTheStartBehaviour)
     start({}, true);
     TAboutBox* box = w->splash();
     ASSERT_TRUE(box);
-    EXPECT_TRUE(box->isVisible());
+    // It waits for the main window and comes after it, as its child: on top with a window
+    // manager and without one.
+    EXPECT_FALSE(box->isVisible());
+    w->show();
+    EXPECT_TRUE(waitUntil([&] { return box->isVisible(); }, 1000));
+    EXPECT_EQ(box->parentWidget(), w.get());
+    ASSERT_TRUE(box->windowHandle());
+    EXPECT_EQ(box->windowHandle()->transientParent(), w->windowHandle());
     EXPECT_FALSE(box->okButton()->isVisible());
     EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(box->timer()->isActive());
@@ -405,6 +432,8 @@ TEST_F(MainWindow, SplashDispatchForEachStartBehaviour)
         for (const char* h : {"Translator1Click", "Visualisierung1Click", "Anwenderprogramm1Click"})
             ww.setHandler(h, [&ran, h] { ran << h; });
         ww.FormCreate(startdir(), {}, true);
+        ww.show();
+        QCoreApplication::processEvents();
         gg.ablauf = c.ablauf;
         ww.splash()->timerFired();
         QCoreApplication::processEvents();

@@ -257,17 +257,25 @@ TEST(TabulonSolar, ASeriesRepeatsTheLastDayForMissingDayFiles)
     ValueTable table;
     doc.CurrentFile = d.file("tag.l1");
     EvaluateSolarSeries(doc, table, 0, SolarKind::Temperaturen);
-    EXPECT_EQ(table.rows[0][0], 950);
-    EXPECT_EQ(table.rows[1][0], 1900);
-    EXPECT_EQ(table.rows[2][0], 2850);
-    EXPECT_EQ(table.rows[3][0], 2850);    // .l4 is missing: the values of .l3 again
-    EXPECT_EQ(table.rows[98][0], 2850);
+    EXPECT_EQ(table.rows[0][0], 0);       // day k at row k: row 0 is left alone
+    EXPECT_EQ(table.rows[1][0], 950);
+    EXPECT_EQ(table.rows[2][0], 1900);
+    EXPECT_EQ(table.rows[3][0], 2850);
+    EXPECT_EQ(table.rows[4][0], 2850);    // .l4 is missing: the values of .l3 again
+    EXPECT_EQ(table.rows[99][0], 2850);
+    EXPECT_EQ(table.rows[100][0], 0);
     EXPECT_EQ(doc.CurrentFile, d.file("tag.l99"));
 
     doc.CurrentFile = d.file("zwei.l1");   // found without regard to case
     EvaluateSolarSeries(doc, table, 1, SolarKind::Temperaturen);
-    EXPECT_EQ(table.rows[99][1], 1900);    // second series starts at row 100
-    EXPECT_EQ(table.rows[99][0], 0);
-    EXPECT_EQ(table.rows[197][1], 1900);
-    EXPECT_EQ(table.rows[198][0], 0);
+    EXPECT_EQ(table.rows[99][0], 2850);    // the first series stays
+    EXPECT_EQ(table.rows[100][1], 1900);   // the second series fills rows 100 .. 198
+    EXPECT_EQ(table.rows[100][0], 0);
+    EXPECT_EQ(table.rows[198][1], 1900);
+    EXPECT_EQ(table.rows[199][1], 0);
+
+    // The twelfth series, the most the count allows, ends at row 1188.
+    EvaluateSolarSeries(doc, table, kSolarMaxSeries - 1, SolarKind::Temperaturen);
+    EXPECT_EQ(table.rows[1188][1], 1900);
+    EXPECT_EQ(table.rows[1189][1], 0);
 }

@@ -5,6 +5,7 @@
 #include "tests/xyplot/plotfixture.h"
 
 #include <QBuffer>
+#include <QPoint>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@ const char* const kHeaderHex =
     "00 00 00 00 00 00 f0 3f  00 00 00 00 00 00 f0 3f  00 00 00 00 00 40 65 40  00 00 00 00 00 20 5e 40 "
     "00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00";
 
-TEST(FigureFile, BytesAreTheHeaderThenXYPairsOfLittleEndianDoubles)
+TEST(FigureFile, BytesAreTheHeaderThenTheWholeStoreAsXYPairsOfLittleEndianDoubles)
 {
-    ScaledPlotter sp(-170, 170, -120.5, 120.5);
+    ScaledPlotter sp(-170, 170, -120.5, 120.5, true, true, 4);
     feed(sp.p, 1.5, -2);
     feed(sp.p, -100, 100);
     const QString file = sp.dir.file(QStringLiteral("fig.str"));
@@ -31,8 +32,9 @@ TEST(FigureFile, BytesAreTheHeaderThenXYPairsOfLittleEndianDoubles)
     const QByteArray bytes = ddc::test::readAll(file);
     const QByteArray expected = unhex(kHeaderHex) +
                                 unhex("00 00 00 00 00 00 f8 3f  00 00 00 00 00 00 00 c0 "
-                                      "00 00 00 00 00 00 59 c0  00 00 00 00 00 00 59 40");
-    EXPECT_EQ(bytes.size(), 88 + 2 * 16);
+                                      "00 00 00 00 00 00 59 c0  00 00 00 00 00 00 59 40") +
+                                QByteArray(2 * 16, '\0');  // two records never plotted
+    EXPECT_EQ(bytes.size(), 88 + 4 * 16);
     EXPECT_EQ(hex(bytes), hex(expected));
 }
 
@@ -82,7 +84,8 @@ TEST(FigureFile, TheWholeHeaderReservedBytesIncludedComesFromTheFile)
     EXPECT_EQ(p.labelText(6), QStringLiteral("120.5"));
     const QString out = dir.file(QStringLiteral("out.str"));
     ASSERT_TRUE(p.saveFigure(out));
-    EXPECT_EQ(ddc::test::readAll(out), ddc::test::readAll(in));
+    // The header as read, then the plotter's own store of 10 records, untouched by the load.
+    EXPECT_EQ(ddc::test::readAll(out), ddc::test::readAll(in) + QByteArray(10 * 16, '\0'));
 }
 
 TEST(FigureFile, RecordsAtColumnZeroOrRowZeroAreNotDrawn)
@@ -100,37 +103,77 @@ TEST(FigureFile, RecordsAtColumnZeroOrRowZeroAreNotDrawn)
     EXPECT_EQ(p.state().ImgSpeicher[200], 30);
 }
 
-TEST(FigureFile, SavedFiguresHoldOnlyPlottedPointsAndNoMarks)
+TEST(FigureFile, AFigureOfA2000DeepStoreHoldsAllOfItWithTheMarksInPlace)
 {
-    ScaledPlotter sp(0, 340, 0, 241, true, true, 200, TMarkierung::mrPunkt);
+    ScaledPlotter sp(0, 340, 0, 241, true, true, 2000, TMarkierung::mrPunkt);
     XYPlotter& p = sp.p;
-    EXPECT_TRUE(p.figureRecords().empty()) << "a fresh store has no plotted points";
     for (int i = 0; i < 120; ++i)
         feed(p, 10 + 2 * i, 100 + (i % 7));
     p.sbnStopClick();
-    p.ImgMouseDown(300, 200);
-    p.CursorMouseUp(MouseButton::Right, 0, 0);
-    ASSERT_EQ(p.Speicherdaten()[101], (TSpeicherdaten{355, 202}));
-    const auto recs = p.figureRecords();
-    ASSERT_EQ(recs.size(), 119u);
-    for (const TSpeicherdaten& r : recs) {
-        EXPECT_NE(r, (TSpeicherdaten{355, 202}));
-        EXPECT_NE(r, (TSpeicherdaten{0, 0}));
+    for (const QPoint at : {QPoint(300, 200), QPoint(40, 30)}) {
+        p.ImgMouseDown(at.x(), at.y());
+        p.CursorMouseUp(MouseButton::Right, 0, 0);
     }
+    const TSpeicherdaten mark1 = p.Speicherdaten()[101];
+    const TSpeicherdaten mark2 = p.Speicherdaten()[102];
+    ASSERT_EQ(p.AnzMarkierung(), 2);
+    ASSERT_NE(mark1, (TSpeicherdaten{10 + 2 * 101, 100 + 101 % 7}));
+    ASSERT_NE(mark2, (TSpeicherdaten{10 + 2 * 102, 100 + 102 % 7}));
+
     const QString file = sp.dir.file(QStringLiteral("fig.str"));
     ASSERT_TRUE(p.saveFigure(file));
-    EXPECT_EQ(ddc::test::readAll(file).size(), 88 + 119 * 16);
+    const QByteArray bytes = ddc::test::readAll(file);
+    ASSERT_EQ(bytes.size(), 32088);  // 88 + 2000 * 16
+    auto f = parseFigure(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->records.size(), 2000u);
+    EXPECT_EQ(f->kopf, p.state().SpeicherdatenKopf);
+    for (int i : {0, 5, 100, 103, 119})
+        EXPECT_EQ(f->records[static_cast<std::size_t>(i)], (TSpeicherdaten{10.0 + 2 * i, 100.0 + i % 7})) << i;
+    EXPECT_EQ(f->records[101], mark1);
+    EXPECT_EQ(f->records[102], mark2);
+    for (int i : {120, 500, 1999})
+        EXPECT_EQ(f->records[static_cast<std::size_t>(i)], (TSpeicherdaten{0, 0})) << i;
+
+    // It loads back with its scaling; the records never plotted draw nothing.
+    XYPlotter q;
+    q.SetSpeichertiefe(10);
+    ASSERT_EQ(q.loadFigure(file), XYPlotter::LoadResult::Loaded);
+    EXPECT_EQ(q.state().SpeicherdatenKopf, p.state().SpeicherdatenKopf);
+    EXPECT_FALSE(lines(q).empty());
+    for (const DrawOp& l : lines(q))
+        EXPECT_FALSE(l.x2 == q.pixelX(0) && l.y2 == q.pixelY(0)) << "a line to the origin";
 }
 
-TEST(FigureFile, AfterTheStoreWasFullTheFigureRunsFromTheOldestPoint)
+TEST(FigureFile, AFullStoreIsWrittenInStoreOrder)
 {
     ScaledPlotter sp(0, 340, 0, 241, true, true, 10);
     for (int i = 0; i < 13; ++i)
         feed(sp.p, 10 + i, 100);
-    const auto recs = sp.p.figureRecords();
-    ASSERT_EQ(recs.size(), 10u);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(recs[static_cast<std::size_t>(i)].x, 13 + i);
+    const QString file = sp.dir.file(QStringLiteral("fig.str"));
+    ASSERT_TRUE(sp.p.saveFigure(file));
+    const QByteArray bytes = ddc::test::readAll(file);
+    auto f = parseFigure(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->records.size(), 10u);
+    // Points 10..19 filled the store, 20..22 went to its start again.
+    const double x[] = {20, 21, 22, 13, 14, 15, 16, 17, 18, 19};
+    for (std::size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(f->records[i].x, x[i]) << i;
+}
+
+TEST(FigureFile, TheShortFiguresWrittenBeforeStillLoad)
+{
+    // Earlier saves wrote the plotted points alone, oldest first: any number of records.
+    ddc::test::TempDir dir;
+    const std::vector<TSpeicherdaten> recs = {{10, 10}, {20, 20}, {30, 15}};
+    const QString file = dir.write(QStringLiteral("alt.str"), toQByteArray(figureBytes(kopfFor(0, 340, 0, 241), recs)));
+    XYPlotter p;
+    ASSERT_EQ(p.loadFigure(file), XYPlotter::LoadResult::Loaded);
+    const auto l = lines(p);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(std::make_tuple(l[0].x1, l[0].y1, l[0].x2, l[0].y2), std::make_tuple(10, 231, 20, 221));
+    EXPECT_EQ(std::make_tuple(l[1].x2, l[1].y2), std::make_tuple(30, 226));
 }
 
 TEST(FigureFile, ReaderTakesWholeRecordsAndReportsATrailingRemainder)
@@ -200,7 +243,7 @@ TEST(FigureCommands, SaveAsksForAFileWritesItAndPauses)
     EXPECT_EQ(dlg.fileRequests[0].defaultExt, QStringLiteral("str"));
     EXPECT_FALSE(dlg.fileRequests[0].overwritePrompt);
     EXPECT_TRUE(dlg.messages.empty());
-    EXPECT_EQ(ddc::test::readAll(sp.dir.file(QStringLiteral("fig.str"))).size(), 88 + 16);
+    EXPECT_EQ(ddc::test::readAll(sp.dir.file(QStringLiteral("fig.str"))).size(), 88 + 300 * 16);
     EXPECT_FALSE(sp.p.running());
     EXPECT_TRUE(sp.p.buttonEnabled(Button::Weiter));
 }

@@ -228,7 +228,7 @@ TEST(TXYPlotter, FigureButtonsSaveAndLoad)
     const QString file = s.dir.file(QStringLiteral("f.str"));
     dlg.files.push_back(file);
     QTest::mouseClick(s.w.sbnSpeichern, Qt::LeftButton);
-    EXPECT_EQ(ddc::test::readAll(file).size(), 88 + 32);
+    EXPECT_EQ(ddc::test::readAll(file).size(), 88 + 300 * 16);  // the whole store of 300 records
     EXPECT_FALSE(s.w.sbnStop->isEnabled());
 
     TXYPlotter other;

@@ -731,7 +731,6 @@ TEST(Marks, MarksNeverWritePastTheStore)
     EXPECT_EQ(opsOf(p, DrawOp::Kind::Rectangle).size(), 2u) << "the marks are drawn all the same";
     ASSERT_EQ(p.Speicherdaten().size(), 102u);
     EXPECT_EQ(p.Speicherdaten()[101], (TSpeicherdaten{155, 52})) << "record 101 exists";
-    EXPECT_TRUE(p.figureRecords().empty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "common/help.h"
 #include "common/singleinstance.h"
 #include "common/ui/qtdialogs.h"
+#include "common/ui/qttranslations.h"
 #include "zeptor/link/ui/tfrmmslink.h"
 #include "zeptor/project/pelk1glb.h"
 #include "zeptor/shell/ui/teditform.h"
@@ -46,11 +47,16 @@ int main(int argc, char** argv)
     QObject::connect(&instance, &ddc::SingleInstance::activationRequested, &frmZeptor, &zeptor::TfrmZeptor::bringToFront);
 
     frmZeptor.FormCreate(QCoreApplication::applicationDirPath(), app.arguments().mid(1));
+    // Qt's own dialogs and buttons speak the project's language.
+    ddc::installQtTranslations(g.english() ? ddc::UiLanguage::English : ddc::UiLanguage::German);
     help.setHelpFile(frmZeptor.state().HelpFile);
     // Maximised at start; without a window manager that honours it, the screen's size.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         frmZeptor.setGeometry(screen->availableGeometry());
     frmZeptor.showMaximized();
+    // The keyboard to the new main window, also where no window manager hands it over; its first
+    // activation opens the file named on the command line.
+    frmZeptor.activateWindow();
     const int rc = app.exec();
     ddc::setHelp(nullptr);
     ddc::setDialogs(nullptr);

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 namespace zeptor {
@@ -157,6 +158,7 @@ TfdlgSearchInDir::TfdlgSearchInDir(EditorHost& host, QWidget* parent) : QDialog(
     row->addWidget(new QLabel(QStringLiteral("Zu findender Text:"), this));
     edtFindText_ = new QLineEdit(QStringLiteral(" "), this);
     edtFindText_->setObjectName(QStringLiteral("edtFindText"));
+    edtFindText_->installEventFilter(this);
     row->addWidget(edtFindText_, 1);
     spbFileOpen_ = new QToolButton(this);
     spbFileOpen_->setObjectName(QStringLiteral("spbFileOpen"));
@@ -213,7 +215,18 @@ TfdlgSearchInDir* TfdlgSearchInDir::open(EditorHost& host)
     d->show();
     d->raise();
     d->activateWindow();
+    d->edtFindText_->setFocus(Qt::OtherFocusReason);
     return d;
+}
+
+bool TfdlgSearchInDir::eventFilter(QObject* o, QEvent* e)
+{
+    // The search text is selected whenever the field gets the focus, however it gets it, so
+    // typing replaces the preset blank or the last text. After the event: a mouse click places
+    // the cursor first.
+    if (o == edtFindText_ && e->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, edtFindText_, [edit = edtFindText_] { edit->selectAll(); });
+    return QDialog::eventFilter(o, e);
 }
 
 void TfdlgSearchInDir::search()

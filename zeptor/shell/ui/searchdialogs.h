@@ -92,6 +92,9 @@ public:
     /// Opens the selected hit at its line.
     void openHit();
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     EditorHost& host_;
     QLabel* lblVerz_;

@@ -429,8 +429,12 @@ bool TEditForm::writeFile()
     setStatusChanged(false);
     main.state().WorkFileFlag = true;
     g.WorkFilePath = fFilename;
-    // The first file saved in a new project becomes its run file.
-    if (ddc::fileNameOf(g.Simfile).startsWith(QLatin1String("Noname")))
+    // The first file saved in a new project becomes its run file: the run file is still the
+    // placeholder of a new working directory ("Noname.ddt"), or the start-up's "NONAME.DDT" that
+    // was never written.
+    const QString runName = ddc::fileNameOf(g.Simfile);
+    if (runName.startsWith(QLatin1String("Noname")) ||
+        (runName.startsWith(QLatin1String("noname"), Qt::CaseInsensitive) && !QFileInfo::exists(g.Simfile)))
         g.Simfile = fFilename;
     main.SetWindow();
     return true;
@@ -753,7 +757,10 @@ void TEditForm::openTree()
         refreshMenus();
     });
     refreshMenus();
+    // Placed before it is shown, and again once its frame (if any) is known.
+    tree_->placeInClientArea();
     tree_->show();
+    tree_->placeInClientArea();
 }
 
 void TEditForm::openSearchInDir()

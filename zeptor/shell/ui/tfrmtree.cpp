@@ -11,10 +11,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace zeptor {
 
@@ -45,6 +48,7 @@ TfrmTree::TfrmTree(TEditForm& editor) : QWidget(&editor, Qt::Tool), editor_(&edi
     spbOpenShortList_ = button("spbOpenShortList", QStyle::SP_FileDialogDetailedView, QStringLiteral("Modul-Listing"));
     spbCloseShortList_ = button("spbCloseShortList", QStyle::SP_DialogCloseButton, QStringLiteral("Modul-Listing schließen"));
     bar->addStretch(1);
+    spbClose_ = button("spbClose", QStyle::SP_TitleBarCloseButton, QStringLiteral("Schließen"));
     v->addLayout(bar);
     auto* h = new QHBoxLayout;
     otlProjekt_ = new QTreeWidget(this);
@@ -68,6 +72,7 @@ TfrmTree::TfrmTree(TEditForm& editor) : QWidget(&editor, Qt::Tool), editor_(&edi
     connect(spbCollapse_, &QToolButton::clicked, otlProjekt_, &QTreeWidget::collapseAll);
     connect(spbOpenShortList_, &QToolButton::clicked, this, &TfrmTree::showListing);
     connect(spbCloseShortList_, &QToolButton::clicked, this, &TfrmTree::closeListing);
+    connect(spbClose_, &QToolButton::clicked, this, &QWidget::close);
 
     // The includes as the sources stand now (open editors with their changes).
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -90,6 +95,24 @@ TfrmTree::TfrmTree(TEditForm& editor) : QWidget(&editor, Qt::Tool), editor_(&edi
 }
 
 TfrmTree::~TfrmTree() = default;
+
+void TfrmTree::placeInClientArea()
+{
+    if (!editor_)
+        return;
+    const QWidget* client = editor_->host().main().mdiArea();
+    const QPoint topRight = client->mapToGlobal(QPoint(client->width(), 0));
+    // The window manager's frame, where there is one, is known once the window is shown.
+    const int frame = isVisible() ? frameGeometry().width() - width() : 0;
+    move(std::max(client->mapToGlobal(QPoint(0, 0)).x(), topRight.x() - width() - frame), topRight.y());
+}
+
+void TfrmTree::setWidthKeepingRightEdge(int w)
+{
+    const int right = x() + width();
+    resize(w, height());
+    move(right - w, y());
+}
 
 void TfrmTree::addItems(QTreeWidgetItem* parent, const std::vector<IncludeNode>& nodes)
 {
@@ -120,7 +143,7 @@ void TfrmTree::showListing()
     const QTreeWidgetItem* item = otlProjekt_->currentItem();
     if (!item || !editor_)
         return;
-    resize(kWideWidth, height());
+    setWidthKeepingRightEdge(kWideWidth);
     otlProjekt_->setEnabled(false);
     lbxShortList_->clear();
     lbxShortList_->show();
@@ -138,7 +161,7 @@ void TfrmTree::showListing()
 
 void TfrmTree::closeListing()
 {
-    resize(kNarrowWidth, height());
+    setWidthKeepingRightEdge(kNarrowWidth);
     lbxShortList_->hide();
     otlProjekt_->setEnabled(true);
     otlProjekt_->setFocus();

@@ -35,6 +35,9 @@ public:
     QToolButton* spbCollapse() const { return spbCollapse_; }
     QToolButton* spbOpenShortList() const { return spbOpenShortList_; }
     QToolButton* spbCloseShortList() const { return spbCloseShortList_; }
+    /// Closes the window (it has a close button of its own: without a window manager there is
+    /// no title bar).
+    QToolButton* spbClose() const { return spbClose_; }
     const IncludeTree& includes() const { return tree_; }
 
     /// "Datei öffnen" for the selected item.
@@ -43,8 +46,14 @@ public:
     void showListing();
     void closeListing();
 
+    /// Places the window at the top right of the main window's client area, below its menu
+    /// bar and tool bars.
+    void placeInClientArea();
+
 private:
     void addItems(QTreeWidgetItem* parent, const std::vector<IncludeNode>& nodes);
+    /// A new width that keeps the right edge where it is.
+    void setWidthKeepingRightEdge(int width);
 
     QPointer<TEditForm> editor_;
     IncludeTree tree_;
@@ -55,6 +64,7 @@ private:
     QToolButton* spbCollapse_;
     QToolButton* spbOpenShortList_;
     QToolButton* spbCloseShortList_;
+    QToolButton* spbClose_;
 };
 
 } // namespace zeptor

@@ -33,7 +33,34 @@ namespace zeptor {
 namespace {
 
 constexpr int kHelpMainWindow = 50;
+// Property of a splash made before the main window was shown: it starts when the window shows.
+constexpr const char* kSplashWaits = "splashWaits";
+// The least width of each status panel; a panel is widened to its longest text in the running
+// font (panelTexts).
 const int kPanelWidths[6] = {165, 200, 110, 110, 200, 50};
+
+/// The longest texts panels 1..5 show: the shortened project directory, the edit and run file of
+/// an 8.3 name, the modem state the link writes, the engine's and the controller's state.
+QStringList panelTexts(int panel)
+{
+    switch (panel) {
+    case 1: return {QStringLiteral("/home/nutzer/Anlage1/")};
+    case 2: return {QStringLiteral("Edit: NONAMEXX.DDT")};
+    case 3: return {QStringLiteral("Run: NONAMEXX.DDT")};
+    case 4: return {QStringLiteral("Keine Modemverbindung"), QStringLiteral("Modemverbindung mit 0123456789 (19200 Baud)")};
+    case 5: return {QStringLiteral("Keine Echtzeitsimulation"), QStringLiteral("Fataler Fehler in der Steuerung !")};
+    default: return {};
+    }
+}
+
+/// A status panel of a set width that gives way when the window is narrower than all panels.
+class StatusPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    int preferredWidth = 0;
+    QSize sizeHint() const override { return {preferredWidth, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+};
 
 const QString kOpenFileDialogFilter =
     QStringLiteral("DDC-Dateien (*.DDT)|*.DDT|DDC-Bibliothesfiles (*.LIB)|*.lib|Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*");
@@ -228,12 +255,34 @@ void TfrmZeptor::buildStatusBar()
     sb->setObjectName(QStringLiteral("stbStatus"));
     sb->setSizeGripEnabled(false);
     for (int i = 0; i < 6; ++i) {
-        auto* l = new QLabel(sb);
+        auto* l = new StatusPanel(sb);
         l->setObjectName(QStringLiteral("stbStatusPanel") + QString::number(i));
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setFixedWidth(kPanelWidths[i]);
+        l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         sb->addWidget(l);
         panels_ << l;
+    }
+    fitStatusPanels();
+}
+
+void TfrmZeptor::fitStatusPanels()
+{
+    // Panel 0 shows the hints of this window's items and buttons.
+    QStringList hints;
+    for (const QAction* a : std::as_const(items_))
+        hints << a->statusTip();
+    for (const QToolButton* b : std::as_const(buttons_))
+        hints << b->statusTip();
+    for (int i = 0; i < 6; ++i) {
+        auto* l = static_cast<StatusPanel*>(panels_[i]);
+        const QFontMetrics fm(l->font());
+        int w = 0;
+        for (const QString& t : i == 0 ? hints : panelTexts(i))
+            w = std::max(w, fm.horizontalAdvance(t));
+        const QMargins m = l->contentsMargins();
+        w += m.left() + m.right() + 2 * l->frameWidth() + 2 * l->margin() + fm.averageCharWidth();
+        l->preferredWidth = std::max(kPanelWidths[i], w);
+        l->updateGeometry();
     }
 }
 
@@ -347,7 +396,10 @@ void TfrmZeptor::unmergeMenu(QAction* menu)
 
 void TfrmZeptor::applyEnglishCaptions()
 {
-    for (const CaptionChange& c : shell_.englishCaptions()) {
+    const std::vector<CaptionChange> changes = shell_.englishCaptions();
+    if (changes.empty())
+        return;
+    for (const CaptionChange& c : changes) {
         if (QAction* a = items_.value(c.name)) {
             if (c.field == CaptionTarget::Caption) {
                 if (QMenu* m = menus_.value(c.name))
@@ -366,6 +418,7 @@ void TfrmZeptor::applyEnglishCaptions()
             }
         }
     }
+    fitStatusPanels();
 }
 
 // --- View ----------------------------------------------------------------------------------------
@@ -385,10 +438,11 @@ void TfrmZeptor::applyView()
             visible = visible && v.regVisible;
         a->setVisible(visible);
     }
+    // A child window's menus stand in for the items of their group under either menu.
     for (QAction* a : reducedTop_)
-        a->setVisible(!v.fullMenu);
+        a->setVisible(!v.fullMenu && !mergedGroup(a->property("menuGroup").toInt()));
     for (const auto& m : merged_)
-        m.first->setVisible(v.fullMenu);
+        m.first->setVisible(true);
 
     items_.value(QStringLiteral("Run1"))->setEnabled(v.runMenuEnabled);
     items_.value(QStringLiteral("MasterSlave1"))->setEnabled(v.masterSlaveEnabled);
@@ -478,6 +532,16 @@ bool TfrmZeptor::event(QEvent* e)
         return true;
     case QEvent::WindowActivate:
         FormActivate();
+        break;
+    case QEvent::Show:
+        // A waiting splash follows this window once it is on the screen.
+        if (splash_ && splash_->property(kSplashWaits).toBool()) {
+            splash_->setProperty(kSplashWaits, false);
+            QMetaObject::invokeMethod(this, [this] {
+                if (splash_)
+                    splash_->startSplash();
+            }, Qt::QueuedConnection);
+        }
         break;
     default:
         break;
@@ -629,11 +693,16 @@ void TfrmZeptor::showPalette()
 
 void TfrmZeptor::showSplash()
 {
-    auto* box = new TAboutBox(nullptr);
+    // A child of this window, so a window manager keeps it above; shown after this window, so
+    // it is on top without one as well.
+    auto* box = new TAboutBox(this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     splash_ = box;
     connect(box, &QDialog::finished, this, [this, box] { aboutFinished(box); });
-    box->startSplash();
+    if (isVisible())
+        box->startSplash();
+    else
+        box->setProperty(kSplashWaits, true);
 }
 
 TAboutBox* TfrmZeptor::splash() const

@@ -151,6 +151,8 @@ private:
     void buildMenu(MenuBarKind kind);
     void buildToolBars();
     void buildStatusBar();
+    /// Widens each status panel to its longest text in the running font.
+    void fitStatusPanels();
     void installDefaultHandlers();
     void notAvailable(const QString& handler);
     void applyEnglishCaptions();
