@@ -5,6 +5,7 @@
 #include "common/ui/qtdialogs.h"
 #include "qvxview/curves/evaluationsettings.h"
 #include "qvxview/curves/ui/tmainform.h"
+#include "qvxview/protocols/ui/protocolwindows.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     QObject::connect(&instance, &ddc::SingleInstance::activationRequested, &mainForm,
                      &qvxview::ui::TMainForm::bringToFront);
 
+    qvxview::ui::installProtocolWindows(mainForm);
     mainForm.FormCreate(programDir, args);
     // Maximised at start; without a window manager that honours it, the screen's size.
     if (QScreen* screen = QGuiApplication::primaryScreen())

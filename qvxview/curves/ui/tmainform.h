@@ -72,7 +72,9 @@ public:
     void setCurveChooser(CurveChooser c) { chooser_ = std::move(c); }
     const CurveChooser& curveChooser() const { return chooser_; }
     void setScatterArchiveWindow(FileWindow w) { scatterWindow_ = std::move(w); }
+    /// "Protokoll lesen" and "Archivprotokoll lesen" ask for the file, then open the window.
     void setProtocolWindow(FileWindow w) { protocolWindow_ = std::move(w); }
+    void setArchiveProtocolWindow(FileWindow w) { archiveWindow_ = std::move(w); }
 
     // --- Handlers ---------------------------------------------------------------------------------
     void Bildladenclick();
@@ -121,6 +123,7 @@ private:
     CurveChooser chooser_;
     FileWindow scatterWindow_;
     FileWindow protocolWindow_;
+    FileWindow archiveWindow_;
 
     QMdiArea* mdi_ = nullptr;
     MenuItems menu_;
