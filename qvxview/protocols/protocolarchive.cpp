@@ -7,7 +7,10 @@
 #include "qvxview/protocols/headerfiles.h"
 #include "qvxview/protocols/memoryprotocol.h"
 
+#include <QFile>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace qvxview {
 
@@ -69,9 +72,15 @@ bool writeArchive(const QString& imagePath, const QByteArray& image, const ddc::
     if (!txt.open(QIODevice::WriteOnly) || txt.write(text) != text.size())
         return fail(headerPath, txt.errorString());
     // Both are complete in their temporary files; only now do they replace an earlier archive.
+    // Should the header still fail, the earlier image (32768 bytes) is put back.
+    const std::optional<QByteArray> earlier = ddc::fileExists(imagePath) ? ddc::readFile(imagePath) : std::nullopt;
     if (!img.commit())
         return fail(imagePath, img.errorString());
     if (!txt.commit()) {
+        if (earlier)
+            ddc::writeFileAtomic(imagePath, *earlier);
+        else
+            QFile::remove(imagePath);
         if (error)
             *error = QStringLiteral("Das Archiv ") + headerPath + QStringLiteral(" kann nicht geschrieben werden: ") + txt.errorString();
         return false;

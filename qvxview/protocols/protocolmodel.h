@@ -74,7 +74,7 @@ struct ProtocolPage {
     QString parametrisationCaption;         // ParametrisationLabels
     xyplot::TColor parametrisationColor = xyplot::clBlack;
     ProtocolGrid parameters{6, 21};         // ParameterGrids
-    ProtocolGrid interruptions{4, 2};       // InterruptionGrids
+    ProtocolGrid interruptions{4, 1};       // InterruptionGrids
     QStringList comment;                    // CommentMemos, one entry a line
     QString setupPictureFile;               // SetupPictureFiles
     SetupImageState setupImage;             // SetupImages
