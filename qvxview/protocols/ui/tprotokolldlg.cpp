@@ -34,6 +34,7 @@ constexpr int kPageHeight = 2350;
 constexpr int kPageWidth = 480;
 constexpr int kGridRowHeight = 20;
 constexpr int kMaxPictureSide = 2048;
+constexpr int kPrintResolution = 600;
 
 QColor qcolor(xyplot::TColor c)
 {
@@ -56,14 +57,21 @@ QStringList memoLines(const QString& text)
     return lines;
 }
 
+QFont printFont(const PrintFont& f)
+{
+    QFont font(f.family, f.pointSize, f.bold ? QFont::Bold : QFont::Normal);
+    font.setUnderline(f.underline);
+    // Letters stay letters (no ligatures), so the printed text reads back as it was written.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 class PrinterMeasure : public PrintMeasure {
 public:
     PrinterMeasure(QPaintDevice* printer, const QFont& screen) : printer_(printer), screen_(screen) {}
     int textWidth(const QString& text, const PrintFont& f) const override
     {
-        QFont font(f.family, f.pointSize, f.bold ? QFont::Bold : QFont::Normal);
-        font.setUnderline(f.underline);
-        return QFontMetrics(font, printer_).horizontalAdvance(text);
+        return QFontMetrics(printFont(f), printer_).horizontalAdvance(text);
     }
     QSize screenTextSize(const QString& text) const override { return QFontMetrics(screen_).size(0, text); }
 
@@ -71,13 +79,6 @@ private:
     QPaintDevice* printer_;
     QFont screen_;
 };
-
-QFont printFont(const PrintFont& f)
-{
-    QFont font(f.family, f.pointSize, f.bold ? QFont::Bold : QFont::Normal);
-    font.setUnderline(f.underline);
-    return font;
-}
 
 void drawText(QPainter& p, const PrintStep& s)
 {
@@ -609,6 +610,9 @@ void Tprotokolldlg::BitBtn1Click()
 
 bool Tprotokolldlg::printTo(QPrinter& printer)
 {
+    // The print's margins and columns are fixed numbers of device units, laid out for a printer
+    // of 600 dots per inch; every printer prints them at that resolution, so pages look alike.
+    printer.setResolution(kPrintResolution);
     QPainter p;
     if (!p.begin(&printer))
         return false;
