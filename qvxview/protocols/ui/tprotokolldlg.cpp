@@ -251,10 +251,11 @@ QWidget* Tprotokolldlg::buildPage(int a)
 
     auto* bevel = new QFrame(page);
     bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    bevel->setGeometry(8, 4, 460, 28);
+    bevel->setGeometry(8, 2, 460, 33);
     auto* title = new QLabel(bevel);
     keep(title, N::pageTitleLabel(a));
-    title->setGeometry(4, 4, 452, 20);
+    title->setGeometry(4, 2, 452, 29);
+    title->setWordWrap(true);
 
     for (int r = 1; r <= 5; ++r) {
         const int y = 38 + 22 * (r - 1);
@@ -283,9 +284,9 @@ QWidget* Tprotokolldlg::buildPage(int a)
         g->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
-    params->setColumnWidth(0, 140);
+    params->setColumnWidth(0, 120);
     for (int c = 1; c < 6; ++c)
-        params->setColumnWidth(c, 62);
+        params->setColumnWidth(c, 88);
     breaks->setColumnWidth(0, 30);
     breaks->setColumnWidth(1, 120);
     breaks->setColumnWidth(2, 120);
