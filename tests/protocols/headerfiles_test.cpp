@@ -259,7 +259,9 @@ TEST_F(Headers, SetupPicturesFittedOrCleared)
     pictures.sizes.insert(wide, QSize(800, 400));
     pictures.sizes.insert(tall, QSize(300, 600));
     ddc::ProtocolHeader h;
-    h.pictures = {wide, tall, broken, dir.file("fehlt.jpg"), ""};
+    // A name longer than 50 characters keeps its whole path.
+    const QString missing = dir.file("fehlt_ein_sehr_langer_dateiname_eines_aufbaubildes_der_achse_vier.jpg");
+    h.pictures = {wide, tall, broken, missing, ""};
     const QString file = write("x.t1", ddc::formatProtocolHeader(h, true));
     model->page(5).setupImage.loaded = true;
     ReadProtocolHeader(*model, file);
@@ -274,7 +276,8 @@ TEST_F(Headers, SetupPicturesFittedOrCleared)
     EXPECT_EQ(model->page(3).setupPictureFile, broken);
     model->FileNames[1] = write("T.P1", QByteArray(32768, '\0'));
     EXPECT_TRUE(WriteProtocolHeaders(*model).isEmpty());
-    EXPECT_EQ(lines(dir.read("T.t1")).mid(35, 5), (QStringList{wide, tall, broken, dir.file("fehlt.jpg"), ""}));
+    EXPECT_EQ(lines(dir.read("T.t1")).mid(35, 5), (QStringList{wide, tall, broken, missing, ""}));
+    EXPECT_EQ(model->page(4).setupPictureFile, missing);
 }
 
 TEST(SetupPictureFit, RatioAgainstTheBox)
@@ -405,4 +408,30 @@ TEST_F(Headers, TheImageBeingOpenedDecidesTheCompoundLines)
     EXPECT_FALSE(model->AxisCheckBoxes[2]);
     EXPECT_TRUE(model->AxisCheckBoxes[4]);
     EXPECT_EQ(model->page(5).headerEdits[6], "4, 5, ");
+}
+
+TEST_F(Headers, PageChangeFollowsThePageDigitOfACsvName)
+{
+    struct Case {
+        const char* file;
+        int page;
+        const char* after;
+    } cases[] = {
+        {"/daten_p7/x_p3.csv", 0, "/daten_p7/x_p0.csv"},
+        {"/daten_p7/x_p3.csv", 4, "/daten_p7/x_p4.csv"},
+        {"/daten_p7/x_p3.P1", 0, "/daten_p7/x_p3.P1"},
+        {"/d.csv/x_p3.P1", 0, "/d.csv/x_p3.P1"},
+        {"/d/x_K2.csv", 1, "/d/x_K2.csv"},
+    };
+    for (const Case& c : cases) {
+        model->FileNames[1] = c.file;
+        TabbedNotebook1Change(*model, c.page);
+        EXPECT_EQ(model->FileNames[1], QString(c.after)) << c.file;
+        EXPECT_EQ(model->PageIndex, c.page);
+    }
+    // In archive mode the selection stays as the image stored it.
+    globals.ArchiveProtocolMode = true;
+    model->ArchiveAxis = {false, true, false, true, false, false};
+    TabbedNotebook1Change(*model, 4);
+    EXPECT_EQ(model->ArchiveAxis, (std::array<bool, 6>{false, true, false, true, false, false}));
 }

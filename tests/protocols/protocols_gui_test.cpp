@@ -2,6 +2,7 @@
 // the pages of a crafted memory image, the header written by " Schließen", English captions,
 // the archive, the print to PDF read back with pdftotext, and the set-up pictures.
 #include "common/fileio.h"
+#include "common/help.h"
 #include "common/protocolheader.h"
 #include "qvxview/curves/ui/modal.h"
 #include "qvxview/curves/ui/tmainform.h"
@@ -75,12 +76,14 @@ struct ProtocolGui : ::testing::Test {
         writeProject();
     }
 
-    void writeIni(const QString& language = "deutsch", const QString& last = QString())
+    void writeIni(const QString& language = "deutsch", const QString& last = QString(), const QString& adsp = QString())
     {
         QByteArray ini = "[Simulator]\r\nSimfile=" + proj.file("MAIN.DDT").toUtf8() + "\r\n[QVXVIEW]\r\nSprache=" +
                          language.toUtf8() + "\r\n";
         if (!last.isEmpty())
             ini += "[PROTOKOLL]\r\nLastprotokollpath=" + last.toUtf8() + "\r\n";
+        if (!adsp.isEmpty())
+            ini += "[ADSP_PROTOKOLL]\r\nADSP_Lastprotokoll=" + adsp.toUtf8() + "\r\n";
         prog.write("ZEPTOR.INI", ini);
     }
 
@@ -508,6 +511,49 @@ TEST_F(ProtocolGui, CommandsOfLaterPartsSayTheyAreNotAvailable)
         EXPECT_FALSE(w.component("BitBtn2")->isVisible());
         EXPECT_EQ(text(w, "Label80"), "Ereignisse");
     });
+}
+
+TEST_F(ProtocolGui, FileDialogOfProtokollLesen)
+{
+    struct Case {
+        const char* last;
+        const char* adsp;
+        const char* filter;
+        const char* preset;
+    } cases[] = {
+        {"/alt/b_K1.csv", "/adsp/a_K1.csv", "Protokoll-Dateien (*.csv)|*.csv| Protokoll-Dateien (*.p*)|*.p*|", "/adsp/a_K1.csv"},
+        {"/alt/T1.P2", "/adsp/a_K1.csv", "Protokoll-Dateien (*.p*)|*.p*| Protokoll-Dateien (*.csv)|*.csv|", "/alt/T1.P2"},
+        {"/alt/T1.P2", "", "Protokoll-Dateien (*.p*)|*.p*| Protokoll-Dateien (*.csv)|*.csv|", "/alt/T1.P2"},
+    };
+    for (const Case& c : cases) {
+        writeIni("deutsch", c.last, c.adsp);
+        start();
+        dlg.clear();
+        int shown = 0;
+        Runner r([&](QDialog&) { return ++shown, 0; });
+        main->runHandler("ProtokolllesenstrgP1");  // cancelled: nothing opens
+        ASSERT_EQ(dlg.fileRequests.size(), 1u);
+        EXPECT_EQ(dlg.fileRequests[0].filter, QString(c.filter)) << c.last;
+        EXPECT_EQ(dlg.fileRequests[0].fileName, QString(c.preset)) << c.last;
+        EXPECT_EQ(dlg.fileRequests[0].dir, "/alt/");
+        EXPECT_EQ(dlg.fileRequests[0].defaultExt, "csv");
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(main->settings().LastProtocolPath, QString(c.last));
+    }
+}
+
+TEST_F(ProtocolGui, HelpButton)
+{
+    struct Recorder : ddc::HelpSeam {
+        std::vector<ddc::HelpRequest> requests;
+        ddc::HelpSeam* previous = ddc::setHelp(this);
+        ~Recorder() override { ddc::setHelp(previous); }
+        void request(const ddc::HelpRequest& r) override { requests.push_back(r); }
+    } help;
+    start();
+    open(image, [&](Tprotokolldlg& w) { click(w, "HelpBtn"); });
+    ASSERT_EQ(help.requests.size(), 1u);
+    EXPECT_EQ(help.requests[0].context, 150);
 }
 
 TEST_F(ProtocolGui, Screenshot)
