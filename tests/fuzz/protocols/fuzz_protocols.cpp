@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.Language = (size > 1 && (data[1] & 1)) ? qvxview::kLanguageEnglish : qvxview::kLanguageGerman;
     qvxview::ProtocolGlobals globals;
     globals.ArchiveProtocolMode = size > 2 && (data[2] & 1);
-    qvxview::ProtocolPlotters plotters;
+    static qvxview::ProtocolPlotters plotters;  // kept between inputs: the store sizes do not change
     qvxview::ProtocolModel model(settings, globals, plotters);
     model.FilterCounts[1] = 2;
     qvxview::ReadMemoryProtocol(model, base + "F.P1");
