@@ -6,6 +6,7 @@
 #include "common/ui/qttranslations.h"
 #include "qvxview/curves/evaluationsettings.h"
 #include "qvxview/curves/ui/tmainform.h"
+#include "qvxview/protocols/ui/protocolwindows.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     QObject::connect(&instance, &ddc::SingleInstance::activationRequested, &mainForm,
                      &qvxview::ui::TMainForm::bringToFront);
 
+    qvxview::ui::installProtocolWindows(mainForm);
     mainForm.FormCreate(programDir, args);
     // Qt's own dialogs and buttons speak the language of the settings.
     ddc::installQtTranslations(mainForm.settings().english() ? ddc::UiLanguage::English : ddc::UiLanguage::German);

@@ -4,6 +4,7 @@
 #include "common/dialogs.h"
 #include "common/help.h"
 #include "common/paths.h"
+#include "common/sharedinikeys.h"
 #include "qvxview/curves/checked.h"
 #include "qvxview/curves/curveselection.h"
 #include "qvxview/curves/ui/modal.h"
@@ -413,12 +414,47 @@ void TMainForm::ProtokolllesenstrgP1Click()
         menu_.notAvailable(QStringLiteral("ProtokolllesenstrgP1"));
         return;
     }
-    protocolWindow_(settings_.LastProtocolPath);
+    const QString csv = QStringLiteral(".csv");
+    const QString adsp = ini_ ? ini_->readString(ddc::SharedIniKeys::kAdspProtokollSection, ddc::SharedIniKeys::kAdspLastprotokoll, QString()) : QString();
+    ddc::FileRequest r;
+    r.dir = ddc::dirOf(settings_.LastProtocolPath);
+    if (adsp.contains(csv)) {
+        r.filter = QStringLiteral("Protokoll-Dateien (*.csv)|*.csv| Protokoll-Dateien (*.p*)|*.p*|");
+        r.fileName = adsp;
+    }
+    if (!settings_.LastProtocolPath.contains(csv)) {
+        r.filter = QStringLiteral("Protokoll-Dateien (*.p*)|*.p*| Protokoll-Dateien (*.csv)|*.csv|");
+        r.fileName = settings_.LastProtocolPath;
+    }
+    r.defaultExt = QStringLiteral("csv");
+    r.mustExist = true;
+    const QString file = ddc::dialogs().openFile(r);
+    if (file.isEmpty())
+        return;
+    settings_.LastProtocolPath = file;
+    // The protocol window keeps its file names itself; the curve windows' slots stay as they are.
+    protocolWindow_(file);
 }
 
 void TMainForm::Archivprotokolllesen1Click()
 {
-    menu_.notAvailable(QStringLiteral("Archivprotokolllesen1"));
+    if (!archiveWindow_) {
+        menu_.notAvailable(QStringLiteral("Archivprotokolllesen1"));
+        return;
+    }
+    ddc::FileRequest r;
+    r.dir = ddc::dirOf(settings_.RunFile) + QStringLiteral("archiv");
+    if (settings_.LastProtocolPath.contains(QStringLiteral(".csv"))) {
+        r.filter = QStringLiteral("Archiv-Dateien (*.csv)|*.csv| Protokoll-Dateien (*.p*)|*.p*|");
+        r.defaultExt = QStringLiteral("csv");
+    } else {
+        r.filter = QStringLiteral("Archiv - Dateien (*.arb)|*.arb|");
+        r.defaultExt = QStringLiteral("arb");
+    }
+    r.mustExist = true;
+    const QString file = ddc::dialogs().openFile(r);
+    if (!file.isEmpty())
+        archiveWindow_(file);
 }
 
 void TMainForm::Ende1Click()

@@ -96,7 +96,9 @@ public:
     /// The command installed for a handler, nullptr when there is none.
     const CurveCommand* curveCommand(const QString& handler) const;
     void setScatterArchiveWindow(FileWindow w) { scatterWindow_ = std::move(w); }
+    /// "Protokoll lesen" and "Archivprotokoll lesen" ask for the file, then open the window.
     void setProtocolWindow(FileWindow w) { protocolWindow_ = std::move(w); }
+    void setArchiveProtocolWindow(FileWindow w) { archiveWindow_ = std::move(w); }
 
     // --- Handlers ---------------------------------------------------------------------------------
     void Bildladenclick();
@@ -149,6 +151,7 @@ private:
     CurveChooser chooser_;
     FileWindow scatterWindow_;
     FileWindow protocolWindow_;
+    FileWindow archiveWindow_;
 
     QMdiArea* mdi_ = nullptr;
     MenuItems menu_;
