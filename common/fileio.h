@@ -22,6 +22,12 @@ std::optional<Bytes> readFileBytes(const QString& path);
 bool writeFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
 bool writeFileAtomic(const QString& path, const Bytes& data, QString* error = nullptr);
 
+/// Copies a file. The copy goes to a temporary file beside `destination` and replaces it only when
+/// the whole source was read and written, so a failed copy leaves the old destination. Returns
+/// false with the German reason in *error (it names the file) when the source cannot be opened or
+/// read, or the destination cannot be written completely.
+bool CopyFile(const QString& source, const QString& destination, QString* error = nullptr);
+
 bool fileExists(const QString& path);
 bool dirExists(const QString& path);
 /// Size in bytes, -1 when the file does not exist.
