@@ -63,8 +63,8 @@ QString archiverFailureText(const ArchiverResult& r)
     case S::Crashed:
         return QStringLiteral("Das Archivprogramm ist abgestürzt:\r") + r.commandLine;
     case S::TimedOut:
-        return QStringLiteral("Das Archivprogramm hat nach ") + QString::number(r.timeLimitMs / 1000) +
-               QStringLiteral(" Sekunden nicht geendet und wurde beendet.");
+        return QStringLiteral("Das Archivprogramm hat die Zeitgrenze von ") + QString::number((r.timeLimitMs + 999) / 1000) +
+               QStringLiteral(" s überschritten und wurde beendet.");
     case S::Cancelled:
         return QStringLiteral("Das Archivprogramm wurde abgebrochen.");
     }

@@ -1,5 +1,6 @@
 #include "tests/support/testutil.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
@@ -87,6 +88,14 @@ bool waitFor(const std::function<bool()>& cond, int ms)
             return true;
         QThread::msleep(25);
     }
+    return cond();
+}
+
+bool processUntil(const std::function<bool()>& cond, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!cond() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     return cond();
 }
 

@@ -38,6 +38,8 @@ QByteArray unhex(const char* text);
 
 /// Asks `cond` every 25 ms until it holds or `ms` have passed; its last answer.
 bool waitFor(const std::function<bool()>& cond, int ms);
+/// Runs the event loop until `cond` holds or `ms` have passed; its last answer.
+bool processUntil(const std::function<bool()>& cond, int ms);
 /// The environment of a program a test starts: the offscreen platform, its own runtime directory
 /// (where the single-instance keys live) and the given logging rules ("a.b.info=true", ...).
 QProcessEnvironment programEnvironment(const QString& runtime, const QString& loggingRules);

@@ -55,6 +55,7 @@ std::uint8_t flag(bool on)
 TTabDlgProjOptionen::TTabDlgProjOptionen(ZeptorShell& shell, QWidget* parent) : QDialog(parent), shell_(shell), opt_(shell)
 {
     setObjectName(QStringLiteral("TabDlgProjOptionen"));
+    setMinimumWidth(660);
     runPeriphery_ = [](QDialog& d) { return d.exec(); };
     buildPages();
     opt_.FormCreate();
