@@ -529,10 +529,12 @@ void ProjectArchive::finishRestore(bool ok)
 void ProjectArchive::endRestore(bool restored)
 {
     Pelk1glb& g = shell_.g;
+    // Reading the configuration sets the archive defaults again: which archive it was is taken first.
+    const bool joinedFlashArchive = shell_.state().EinlesPath.contains(kVomFlash, Qt::CaseInsensitive);
     shell_.readConfig();
     if (!ZeptorShell::setProcessDir(g.CurrentDir))
         ZeptorShell::setProcessDir(ddc::dirOf(shell_.state().SavePath));
-    if (restored && g.isAdsp2191() && !shell_.state().EinlesPath.contains(kVomFlash, Qt::CaseInsensitive))
+    if (restored && g.isAdsp2191() && !joinedFlashArchive)
         fetchCalibration();
 }
 
