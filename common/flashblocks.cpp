@@ -183,10 +183,25 @@ bool writeOutgoingBlocks(const QString& runFile, const QByteArray& archive, QStr
     files.push_back(headerBlock(static_cast<std::int32_t>(archive.size())));
     for (QByteArray& b : splitArchive(archive))
         files.push_back(std::move(b));
+    // Block files are scratch files for one transfer: they are written plainly (a failure removes
+    // all of them again, and the next flash operation deletes any left over).
     for (std::size_t i = 0; i < files.size(); ++i) {
         const QString path = outgoingBlockFile(runFile, kHeaderBlock + static_cast<int>(i));
         QString why;
-        if (!writeFileAtomic(path, files[i], &why)) {
+        QFile f(path);
+        // A file of that name is deleted first rather than truncated, which would make the file
+        // system flush the new contents at once.
+        QFile::remove(path);
+        bool ok = f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && f.write(files[i]) == files[i].size();
+        if (!ok)
+            why = f.errorString();
+        f.close();
+        if (ok && f.error() != QFileDevice::NoError) {
+            ok = false;
+            why = f.errorString();
+        }
+        if (!ok) {
+            f.remove();
             for (std::size_t j = 0; j < i; ++j)
                 QFile::remove(outgoingBlockFile(runFile, kHeaderBlock + static_cast<int>(j)));
             if (error)
