@@ -142,6 +142,30 @@ TEST_F(ProjectCommands, OptionsCancelWritesNothing)
     EXPECT_EQ(w->shell().msp().line(2), QString::fromLatin1(standardLine2()));
 }
 
+TEST_F(ProjectCommands, EnglishCaptionsComeFromTheirLines)
+{
+    QByteArray eng;
+    for (int i = 1; i <= 21; ++i)
+        eng += "L" + QByteArray::number(i) + "\r\n";
+    writeFile(startdir() + "Optionen.eng", eng);
+    writeFile(proj + "DDC.CFG", configBytes(0, 1, 0, 10, "Anlage.ddt", "Anlage.ddt"));
+    w->FormCreate(startdir(), {proj + "Anlage.ddt"}, false);
+    onModal<TTabDlgProjOptionen>([&](TTabDlgProjOptionen* d) {
+        QStringList tabs;
+        for (int i = 0; i < d->pages()->count(); ++i)
+            tabs << d->pages()->tabText(i);
+        EXPECT_EQ(tabs, (QStringList{"L16", "L17", "L19", "L20", "L21"}));
+        EXPECT_EQ(d->modem()->text(), "L6");
+        EXPECT_EQ(d->dialAllowed()->text(), "L12");
+        EXPECT_EQ(d->repeat()->text(), "L13");
+        EXPECT_EQ(d->cancelButton()->text(), "L14");
+        EXPECT_EQ(d->helpButton()->text(), "L15");
+        EXPECT_EQ(d->dialOutBox()->title(), "L10");
+        d->cancelButton()->click();
+    });
+    w->action("ProjektOptClick")->trigger();
+}
+
 TEST_F(ProjectCommands, TheAdspTypeShowsTheFlashPanelAndNoPeripheralDialog)
 {
     start(1);
