@@ -19,14 +19,20 @@ QString pathValue(const ddc::IniFile& ini, const QString& section, const QString
     return ddc::storedNameToLocal(ini.readString(section, key, def));
 }
 
-} // namespace
-
-void readEnvironmentOptions(const ddc::IniFile& ini, Pelk1glb& g, ShellIniValues& v)
+// The editor options (start-up, environment options and project restore read them alike).
+void readEditorOptions(const ddc::IniFile& ini, ShellIniValues& v)
 {
     v.EditAutosave = ini.readBool(kEditor, QStringLiteral("Autosave"), false);
     v.ShowDlgEdit = ini.readBool(kEditor, QStringLiteral("ShowDialogeditor"), true);
     int pos = ini.readInteger(kEditor, QStringLiteral("DlgEditPosition"), 0);
     v.DlgEditPos = (pos >= 0 && pos <= 4) ? static_cast<TDlgEditPos>(pos) : dpLeft;
+}
+
+} // namespace
+
+void readEnvironmentOptions(const ddc::IniFile& ini, Pelk1glb& g, ShellIniValues& v)
+{
+    readEditorOptions(ini, v);
     g.ContinousSim = ini.readBool(K::kSimulatorSection, QStringLiteral("ContinousSim"), false);
     g.EchtzeitSim = ini.readBool(K::kSimulatorSection, QStringLiteral("EchtzeitSim"), false);
     g.BalkenBunt = ini.readBool(K::kSimulatorSection, QStringLiteral("Colored"), false);
@@ -49,10 +55,7 @@ void readShellIni(const ddc::IniFile& ini, Pelk1glb& g, ShellIniValues& v)
 
 void readRestoredIni(const ddc::IniFile& ini, Pelk1glb& g, ShellIniValues& v)
 {
-    v.EditAutosave = ini.readBool(kEditor, QStringLiteral("Autosave"), false);
-    v.ShowDlgEdit = ini.readBool(kEditor, QStringLiteral("ShowDialogeditor"), true);
-    int pos = ini.readInteger(kEditor, QStringLiteral("DlgEditPosition"), 0);
-    v.DlgEditPos = (pos >= 0 && pos <= 4) ? static_cast<TDlgEditPos>(pos) : dpLeft;
+    readEditorOptions(ini, v);
     g.ContinousSim = ini.readBool(K::kSimulatorSection, QStringLiteral("ContinousSim"), false);
     g.BalkenBunt = ini.readBool(K::kSimulatorSection, QStringLiteral("Colored"), false);
     g.KurvenFett = ini.readBool(K::kSimulatorSection, QStringLiteral("Fett"), false);

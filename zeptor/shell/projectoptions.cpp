@@ -326,40 +326,16 @@ void ProjectOptions::cancel()
 void ProjectOptions::SetGlobalVar()
 {
     Pelk1glb& g = shell_.g;
-    const TConfig_type& a = akt_optionen;
-    if (a.bsf >= 1 && a.bsf <= g.ZielSystLen())
-        g.basisFlg = g.ZielSyst[a.bsf - 1];
-    g.basisflgidx = a.bsf;
-    g.OptioMaxRegFkt = a.Mrf;
-    g.REFflg = a.ref;
-    g.graf_aktiv = a.gr_ak;
-    g.Phonenumb = ddc::fromCp1252(a.Phone_numb);
-    g.Modembetrieb = a.Modem_betrieb;
-    g.aktwbegr = a.awb;
-    g.CGen_aktiv = a.CGen;
-    g.Param1 = a.MS_Com;
-    g.Param2 = a.MS_Rate;
-    g.Param3 = a.Sprache;
-    g.Filelength = a.FiLen;
-    g.neu_getcomm = a.getco_neu;
-    g.Proz_Typ = a.ProzessorTyp == 3 ? 0 : a.ProzessorTyp;
-    g.MitName = a.MiNam;
+    // The configuration's own reader takes the fields; the run file, the edit file and the mini
+    // monitor (set at once by its check box) are not the dialog's to change.
+    const QString simfile = g.Simfile, workFile = g.WorkFilePath, wworkFile = g.WWorkFilePath;
+    const bool miniMon = g.MSMiniMon;
+    shell_.config().takeFields(akt_optionen, false, ddc::dirOf(simfile));
+    g.Simfile = simfile;
+    g.WorkFilePath = workFile;
+    g.WWorkFilePath = wworkFile;
+    g.MSMiniMon = miniMon;
     g.PrintCurrentGLB.Format = TextFile;
-    g.PrintCurrentGLB.FileName = QStringLiteral("Datei");
-    g.PrintCurrentGLB.LineStyle = Solid;
-    g.Echtzeitteil_Name = ddc::fromCp1252(a.RT_Name);
-    g.EchtzeitParamStr = ddc::fromCp1252(a.RT_Param);
-    g.peri = a.periph;
-    g.getco_32_bit = a.getco_32_bitcfg;
-    g.grenzaus = a.grz;
-    g.ablauf = a.abl;
-    g.GrSaveV = a.GrSave;
-    g.LgbSaveV = a.LgbSave;
-    g.newc = a.newQuellc;
-    g.Flash_sichern_G = a.Flash_sichern;
-    g.Nur_ddt_G = a.Nur_ddt;
-    g.Alle_Dat_G = a.Alle_Dat;
-    g.P_Kanal_G = a.P_Kanal;
 }
 
 // --- PeripherieMS ------------------------------------------------------------------------
