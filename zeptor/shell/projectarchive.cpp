@@ -93,9 +93,11 @@ QString archiveArgument(const QString& archive, const QTemporaryDir& work)
     return link;
 }
 
+// What an extraction produced: plain files only (a link from an archive made elsewhere would
+// point anywhere once placed in the project).
 QStringList memberNames(const QString& dir)
 {
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
 }
 
 // Moves a member out of the working directory into `dest`, replacing a file whose name differs
