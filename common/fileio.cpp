@@ -197,6 +197,40 @@ bool writeFileAtomic(const QString& path, const Bytes& data, QString* error)
     return writeFileAtomic(path, QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())), error);
 }
 
+bool CopyFile(const QString& source, const QString& destination, QString* error)
+{
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Die Datei \"") + source + QStringLiteral("\" kann nicht gelesen werden:\r") + in.errorString());
+    QSaveFile out(destination);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Die Datei \"") + destination + QStringLiteral("\" kann nicht geschrieben werden:\r") + out.errorString());
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n < 0) {
+            out.cancelWriting();
+            return fail(QStringLiteral("Die Datei \"") + source + QStringLiteral("\" kann nicht gelesen werden:\r") + in.errorString());
+        }
+        if (n == 0)
+            break;
+        if (out.write(block.constData(), n) != n) {
+            const QString reason = out.errorString();
+            out.cancelWriting();
+            return fail(QStringLiteral("Die Datei \"") + destination + QStringLiteral("\" kann nicht geschrieben werden:\r") + reason);
+        }
+    }
+    if (!out.commit())
+        return fail(QStringLiteral("Die Datei \"") + destination + QStringLiteral("\" kann nicht geschrieben werden:\r") + out.errorString());
+    return true;
+}
+
 bool fileExists(const QString& path)
 {
     QFileInfo fi(path);

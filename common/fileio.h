@@ -31,6 +31,11 @@ bool writeFileAtomic(const QString& path, const Bytes& data, QString* error = nu
 /// the hidden named temporary file, as on file systems that have no unnamed files (tests of that
 /// way).
 void setUnnamedTempFiles(bool on);
+/// Copies a file. The copy goes to a temporary file beside `destination` and replaces it only when
+/// the whole source was read and written, so a failed copy leaves the old destination. Returns
+/// false with the German reason in *error (it names the file) when the source cannot be opened or
+/// read, or the destination cannot be written completely.
+bool CopyFile(const QString& source, const QString& destination, QString* error = nullptr);
 
 bool fileExists(const QString& path);
 bool dirExists(const QString& path);

@@ -1,5 +1,6 @@
 #include "tests/support/testutil.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>

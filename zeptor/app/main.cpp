@@ -5,6 +5,7 @@
 #include "common/ui/qttranslations.h"
 #include "zeptor/link/ui/tfrmmslink.h"
 #include "zeptor/project/pelk1glb.h"
+#include "zeptor/shell/ui/projecttools.h"
 #include "zeptor/shell/ui/teditform.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
 #include "zeptor/translator/ui/tfdlgtranslator.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
     zeptor::TfrmZeptor frmZeptor(g);
     // The editors and the translator dialog live as long as the main window, which owns them.
     zeptor::installEditors(frmZeptor);
+    // Project options, project archives and the flash block files.
+    zeptor::installProjectTools(frmZeptor);
     auto* fdlgTranslator = new zeptor::TfdlgTranslator(frmZeptor);
     fdlgTranslator->install();
     fdlgTranslator->installCodeGenerator();

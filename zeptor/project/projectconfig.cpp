@@ -304,9 +304,19 @@ ConfigEffects ProjectConfig::ReadConfig()
 
 bool ProjectConfig::WriteConfig()
 {
-    const QString path = configPath();
+    return writeTo(configPath(), toRecord());
+}
+
+bool ProjectConfig::writeRecord(const TConfig_type& c, const QString& dir)
+{
+    const QString found = ddc::findFileNoCase(dir, kConfigName);
+    return writeTo(found.isEmpty() ? ddc::withTrailingSlash(dir) + kConfigName : found, c);
+}
+
+bool ProjectConfig::writeTo(const QString& path, const TConfig_type& c)
+{
     QString error;
-    if (ddc::writeFileAtomic(path, toRecord().write(Alt_cfg), &error))
+    if (ddc::writeFileAtomic(path, c.write(Alt_cfg), &error))
         return true;
     ddc::showMessage(QStringLiteral("Die Projektkonfiguration \"") + path + QStringLiteral("\" kann nicht geschrieben werden:\r") + error,
                      ddc::MsgIcon::Error);

@@ -92,6 +92,10 @@ public:
     /// Writes the configuration globals beside the run file (atomically). On failure the old file
     /// stays and the message names the file; returns false.
     bool WriteConfig();
+    /// Writes `c` as the configuration "DDC.CFG" of the directory `dir` (an existing one found
+    /// without regard to case) in the project's form, atomically. On failure the old file stays,
+    /// the message names the file, and the result is false.
+    bool writeRecord(const TConfig_type& c, const QString& dir);
 
     /// Loads the target-system table from optiDatDir; on a damaged table or more than 40 records
     /// shows "Fehler beim lesen von ddc.cod !", switches code generation off and empties the table.
@@ -107,6 +111,7 @@ public:
     void takeFields(const TConfig_type& c, bool alt, const QString& dir);
 
 private:
+    bool writeTo(const QString& path, const TConfig_type& c);
     QString storedPathToLocal(const std::string& stored, const QString& dir) const;
     std::string localPathToStored(const QString& path, bool alt) const;
     Pelk1glb& g_;

@@ -1,5 +1,7 @@
 #include "zeptor/project/shellini.h"
 
+#include "common/archiver.h"
+#include "common/fileio.h"
 #include "common/paths.h"
 #include "common/sharedinikeys.h"
 
@@ -17,14 +19,20 @@ QString pathValue(const ddc::IniFile& ini, const QString& section, const QString
     return ddc::storedNameToLocal(ini.readString(section, key, def));
 }
 
-} // namespace
-
-void readEnvironmentOptions(const ddc::IniFile& ini, Pelk1glb& g, ShellIniValues& v)
+// The editor options (start-up, environment options and project restore read them alike).
+void readEditorOptions(const ddc::IniFile& ini, ShellIniValues& v)
 {
     v.EditAutosave = ini.readBool(kEditor, QStringLiteral("Autosave"), false);
     v.ShowDlgEdit = ini.readBool(kEditor, QStringLiteral("ShowDialogeditor"), true);
     int pos = ini.readInteger(kEditor, QStringLiteral("DlgEditPosition"), 0);
     v.DlgEditPos = (pos >= 0 && pos <= 4) ? static_cast<TDlgEditPos>(pos) : dpLeft;
+}
+
+} // namespace
+
+void readEnvironmentOptions(const ddc::IniFile& ini, Pelk1glb& g, ShellIniValues& v)
+{
+    readEditorOptions(ini, v);
     g.ContinousSim = ini.readBool(K::kSimulatorSection, QStringLiteral("ContinousSim"), false);
     g.EchtzeitSim = ini.readBool(K::kSimulatorSection, QStringLiteral("EchtzeitSim"), false);
     g.BalkenBunt = ini.readBool(K::kSimulatorSection, QStringLiteral("Colored"), false);
@@ -43,6 +51,63 @@ void readShellIni(const ddc::IniFile& ini, Pelk1glb& g, ShellIniValues& v)
     g.LastProtokoll = pathValue(ini, K::kProtokollSection, K::kLastprotokollPath, K::kKeines);
     g.ADSP_LastProtokoll = pathValue(ini, K::kAdspProtokollSection, K::kAdspLastprotokoll, K::kKeines);
     g.Lastbild = pathValue(ini, K::kQvxviewSection, K::kJyrFilePath, QString());
+}
+
+void readRestoredIni(const ddc::IniFile& ini, Pelk1glb& g, ShellIniValues& v)
+{
+    readEditorOptions(ini, v);
+    g.ContinousSim = ini.readBool(K::kSimulatorSection, QStringLiteral("ContinousSim"), false);
+    g.BalkenBunt = ini.readBool(K::kSimulatorSection, QStringLiteral("Colored"), false);
+    g.KurvenFett = ini.readBool(K::kSimulatorSection, QStringLiteral("Fett"), false);
+    g.LastProtokoll = pathValue(ini, K::kProtokollSection, K::kLastprotokollPath, K::kKeines);
+    g.Lastbild = pathValue(ini, K::kQvxviewSection, K::kJyrFilePath, QString());
+}
+
+std::vector<IniKey> programIniKeys()
+{
+    return {{K::kSimulatorSection, QStringLiteral("Palvio")}, {ddc::ArchiverSetting::kSection, ddc::ArchiverSetting::kProgramKey}};
+}
+
+bool replaceProgramIni(const QString& restored, const QString& programIni, QString* error)
+{
+    struct Kept {
+        IniKey key;
+        bool present;
+        QString value;
+    };
+    if (!ddc::readFile(restored)) {
+        if (error)
+            *error = QStringLiteral("Die Datei \"") + restored + QStringLiteral("\" kann nicht gelesen werden.");
+        return false;
+    }
+    std::vector<Kept> kept;
+    {
+        const ddc::IniFile before(programIni);
+        for (const IniKey& k : programIniKeys())
+            kept.push_back({k, before.valueExists(k.section, k.key), before.readString(k.section, k.key, QString())});
+    }
+    const ddc::IniFile incoming(restored);
+    bool changes = false;
+    for (const Kept& k : kept)
+        changes = changes || k.present != incoming.valueExists(k.key.section, k.key.key) ||
+                  (k.present && incoming.readString(k.key.section, k.key.key, QString()) != k.value);
+    if (!changes)
+        return ddc::CopyFile(restored, programIni, error);
+    // The restored file with the program's own values, written in one step.
+    ddc::IniFile merged(restored);
+    for (const Kept& k : kept) {
+        if (k.present)
+            merged.writeString(k.key.section, k.key.key, k.value);
+        else
+            merged.deleteKey(k.key.section, k.key.key);
+    }
+    QString why;
+    if (!ddc::writeFileAtomic(programIni, merged.render(), &why)) {
+        if (error)
+            *error = QStringLiteral("Die Datei \"") + programIni + QStringLiteral("\" kann nicht geschrieben werden:\r") + why;
+        return false;
+    }
+    return true;
 }
 
 void writeEnvironmentOptions(ddc::IniFile& ini, const Pelk1glb& g, const ShellIniValues& v)

@@ -27,7 +27,7 @@ const QStringList kKalvexNames = {QStringLiteral("Kalvex.exe"), QStringLiteral("
 
 } // namespace
 
-ZeptorShell::ZeptorShell(Pelk1glb& globals) : g(globals), cfg_(globals) {}
+ZeptorShell::ZeptorShell(Pelk1glb& globals) : g(globals), cfg_(globals), msp_(globals) {}
 
 bool ZeptorShell::setProcessDir(const QString& dir)
 {
@@ -206,15 +206,21 @@ void ZeptorShell::updateProjectDefaults()
 {
     // The archive offered for a restore follows the project's processor type.
     const QString dir = g.CurrentDir;
-    switch (g.Proz_Typ) {
-    case 0: state_.EinlesPath = dir + QStringLiteral("SAVE/P_SAVEV1RD.ARJ"); break;
-    case 1: state_.EinlesPath = dir + QStringLiteral("SAVE/P_SAVEV91.ARJ"); break;
-    default: state_.EinlesPath = dir + QStringLiteral("SAVE/P_SAVE.ARJ"); break;
-    }
+    state_.EinlesPath = defaultRestoreArchive();
     state_.SavePath = dir + QStringLiteral("P_SAVE.ARJ");
     // The controller's flash holds a project only on the ADSP 2191 type.
     view_.flashItemsEnabled = g.Proz_Typ != 0;
     view_.speicheroperationenEnabled = g.Proz_Typ != 2;
+}
+
+QString ZeptorShell::defaultRestoreArchive() const
+{
+    const QString dir = g.CurrentDir;
+    switch (g.Proz_Typ) {
+    case 0: return dir + QStringLiteral("SAVE/P_SAVEV1RD.ARJ");
+    case 1: return dir + QStringLiteral("SAVE/P_SAVEV91.ARJ");
+    default: return dir + QStringLiteral("SAVE/P_SAVE.ARJ");
+    }
 }
 
 void ZeptorShell::projectChange(bool addToHistory)

@@ -8,6 +8,7 @@
 #include "common/inifile.h"
 #include "zeptor/shell/history.h"
 #include "zeptor/project/mainstate.h"
+#include "zeptor/project/mspfile.h"
 #include "zeptor/shell/menutable.h"
 #include "zeptor/project/pelk1glb.h"
 #include "zeptor/project/projectconfig.h"
@@ -70,6 +71,8 @@ public:
     TfrmZeptorState& state() { return state_; }
     const TfrmZeptorState& state() const { return state_; }
     ProjectConfig& config() { return cfg_; }
+    /// The parameter file of the run file, held for the whole run (the link reads and writes it).
+    MspFile& msp() { return msp_; }
     ShellView& view() { return view_; }
     const ShellView& view() const { return view_; }
     /// The ini file (after FormCreate).
@@ -110,6 +113,9 @@ public:
     void readConfig();
     /// Archive defaults (EinlesPath, SavePath) and the flash items for the current project.
     void updateProjectDefaults();
+    /// The archive a restore offers by default: "SAVE/P_SAVEV1RD.ARJ" (80C166 type),
+    /// "SAVE/P_SAVEV91.ARJ" (ADSP 2191 type), else "SAVE/P_SAVE.ARJ" in the project directory.
+    QString defaultRestoreArchive() const;
     /// OK of the run-and-edit-file chooser with the chosen paths.
     void openFilesOk(const QString& runPath, const QString& editPath);
     /// OK of the run-file chooser.
@@ -167,6 +173,7 @@ private:
 
     TfrmZeptorState state_;
     ProjectConfig cfg_;
+    MspFile msp_;
     ShellView view_;
     std::unique_ptr<ddc::IniFile> ini_;
 };
