@@ -207,27 +207,13 @@ bool CopyFile(const QString& source, const QString& destination, QString* error)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Die Datei \"") + source + QStringLiteral("\" kann nicht gelesen werden:\r") + in.errorString());
-    QSaveFile out(destination);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Die Datei \"") + destination + QStringLiteral("\" kann nicht geschrieben werden:\r") + out.errorString());
-    QByteArray block(64 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(block.data(), block.size());
-        if (n < 0) {
-            out.cancelWriting();
-            return fail(QStringLiteral("Die Datei \"") + source + QStringLiteral("\" kann nicht gelesen werden:\r") + in.errorString());
-        }
-        if (n == 0)
-            break;
-        if (out.write(block.constData(), n) != n) {
-            const QString reason = out.errorString();
-            out.cancelWriting();
-            return fail(QStringLiteral("Die Datei \"") + destination + QStringLiteral("\" kann nicht geschrieben werden:\r") + reason);
-        }
-    }
-    if (!out.commit())
-        return fail(QStringLiteral("Die Datei \"") + destination + QStringLiteral("\" kann nicht geschrieben werden:\r") + out.errorString());
+    const QByteArray data = in.readAll();
+    if (in.error() != QFileDevice::NoError || (in.size() >= 0 && data.size() != in.size()))
+        return fail(QStringLiteral("Die Datei \"") + source + QStringLiteral("\" kann nicht gelesen werden:\r") + in.errorString());
+    // The copy is saved like every other file, so a failed or killed copy leaves the old one.
+    QString why;
+    if (!writeFileAtomic(destination, data, &why))
+        return fail(QStringLiteral("Die Datei \"") + destination + QStringLiteral("\" kann nicht geschrieben werden:\r") + why);
     return true;
 }
 
