@@ -24,7 +24,7 @@ namespace {
 constexpr int kRowHeight = 24;
 
 /// A grid like the class library's string grid: its own headers hidden, text cells that are
-/// edited as soon as a key is typed, Tab moving from cell to cell.
+/// edited as soon as a key is typed (or on a double click or F2), Tab moving from cell to cell.
 QTableWidget* makeGrid(const char* name, int columns, QWidget* parent)
 {
     auto* g = new QTableWidget(parent);
@@ -33,7 +33,8 @@ QTableWidget* makeGrid(const char* name, int columns, QWidget* parent)
     g->horizontalHeader()->hide();
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    g->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::AnyKeyPressed);
     g->setTabKeyNavigation(true);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     return g;
@@ -135,7 +136,9 @@ void TInPVNForm::showEvent(QShowEvent* e)
 
 bool TInPVNForm::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == grid_ && e->type() == QEvent::FocusIn)
+    // Entering the grid gives it the rows of the count (a grid that has them already stays, and
+    // so does a cell editor that hands the focus back).
+    if (o == grid_ && e->type() == QEvent::FocusIn && grid_->rowCount() != count_->value() + 2)
         buildGrid();
     return QDialog::eventFilter(o, e);
 }

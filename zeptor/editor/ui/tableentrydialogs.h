@@ -28,7 +28,7 @@ public:
     ddc::TSpinEditNew* senSchaltpkte() const { return count_; }
     QTableWidget* sgrSchaltpkte() const { return grid_; }
     /// Gives the grid count + 2 rows for the count in the field (done when the grid gets the
-    /// focus); cells already filled keep their text.
+    /// focus with another count); cells already filled keep their text.
     void buildGrid();
     /// Writes a cell as typing into it would (row 0 is the heading, column 0 the labels).
     void setCell(int row, int column, const QString& text);
