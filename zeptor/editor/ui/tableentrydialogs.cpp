@@ -15,7 +15,10 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace zeptor {
 
@@ -243,8 +246,12 @@ TInGkForm::TInGkForm(QWidget* parent) : QDialog(parent)
     top->addLayout(orders);
 
     auto* grids = new QGridLayout;
-    grids->addWidget(new QLabel(QStringLiteral("Zählerkoffizienten:"), this), 0, 0);
-    grids->addWidget(new QLabel(QStringLiteral("Nennerkoeffizienten:"), this), 0, 1);
+    numLabel_ = new QLabel(QStringLiteral("Zählerkoffizienten:"), this);
+    denLabel_ = new QLabel(QStringLiteral("Nennerkoeffizienten:"), this);
+    numLabel_->hide();
+    denLabel_->hide();
+    grids->addWidget(numLabel_, 0, 0);
+    grids->addWidget(denLabel_, 0, 1);
     num_ = makeGrid("sgrZahlerKoeff", 2, this);
     den_ = makeGrid("sgrNennerkoeff", 2, this);
     for (QTableWidget* g : {num_, den_}) {
@@ -340,10 +347,18 @@ bool TInGkForm::btnKoeffClick()
         setFixedCell(den_, r, 0, denLabels[r]);
         setEditableCell(den_, r, 1);
     }
+    const int rowsShown = std::min(8, std::max(num_->rowCount(), den_->rowCount()));
     for (QTableWidget* g : {num_, den_}) {
+        // Up to eight rows in view, the rest by scrolling.
+        const int bar = g->rowCount() > rowsShown ? g->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+        g->setFixedSize(42 + 86 + 2 * g->frameWidth() + bar, rowsShown * kRowHeight + 2 * g->frameWidth());
         g->show();
         g->setEnabled(true);
     }
+    numLabel_->show();
+    denLabel_->show();
+    adjustSize();
+    centreOnScreen(this);
     // The orders and the sample time are final for this showing.
     for (QWidget* w : std::initializer_list<QWidget*>{m_, n_, ta_, koeff_})
         w->setEnabled(false);

@@ -85,6 +85,8 @@ private:
     QLabel* lblG_;
     QLabel* lblZahler_;
     QLabel* lblNenner_;
+    QLabel* numLabel_;
+    QLabel* denLabel_;
     QPushButton* koeff_;
     QPushButton* ok_;
     QPushButton* help_;
