@@ -92,7 +92,7 @@ bool classMaskSpecial(DigitBase base, QChar c)
 }
 
 /// Characters with a meaning in Qt's input-mask notation.
-bool qtMaskSpecial(QChar c)
+bool qtMaskSpecial(DigitBase, QChar c)
 {
     static const QString special = QStringLiteral("AaNnXx90DdHhBb#><!\\[]{};");
     return special.contains(c);
@@ -120,11 +120,10 @@ void DigitGroupMask::BuildEditMask()
     fixed_.assign(groups_ > 0 ? static_cast<std::size_t>(groups_) : 0, QString());
 }
 
-QString DigitGroupMask::EditMask() const
+QString DigitGroupMask::maskText(QChar place, bool (*special)(DigitBase, QChar), const QString& suffix) const
 {
     if (!hasMask())
         return QString();
-    const QChar place = base_ == DigitBase::Hex ? QLatin1Char('a') : QLatin1Char('9');
     QString m = base_ == DigitBase::Hex ? QStringLiteral(">") : QString();
     for (int k = 1; k <= groups_; ++k) {
         if (k > 1)
@@ -135,35 +134,22 @@ QString DigitGroupMask::EditMask() const
             continue;
         }
         for (QChar c : f) {
-            if (classMaskSpecial(base_, c))
+            if (special(base_, c))
                 m += QLatin1Char('\\');
             m += c;
         }
     }
-    return m + QStringLiteral(";1;0");
+    return m + suffix;
+}
+
+QString DigitGroupMask::EditMask() const
+{
+    return maskText(base_ == DigitBase::Hex ? QLatin1Char('a') : QLatin1Char('9'), classMaskSpecial, QStringLiteral(";1;0"));
 }
 
 QString DigitGroupMask::inputMask() const
 {
-    if (!hasMask())
-        return QString();
-    const QChar place = base_ == DigitBase::Hex ? QLatin1Char('h') : QLatin1Char('b');
-    QString m = base_ == DigitBase::Hex ? QStringLiteral(">") : QString();
-    for (int k = 1; k <= groups_; ++k) {
-        if (k > 1)
-            m += QLatin1Char(' ');
-        const QString& f = fixed_[static_cast<std::size_t>(k - 1)];
-        if (f.isEmpty()) {
-            m += QString(digits_, place);
-            continue;
-        }
-        for (QChar c : f) {
-            if (qtMaskSpecial(c))
-                m += QLatin1Char('\\');
-            m += c;
-        }
-    }
-    return m + QStringLiteral(";0");
+    return maskText(base_ == DigitBase::Hex ? QLatin1Char('h') : QLatin1Char('b'), qtMaskSpecial, QStringLiteral(";0"));
 }
 
 int DigitGroupMask::textLength() const

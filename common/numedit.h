@@ -121,6 +121,9 @@ public:
 
 private:
     bool hasMask() const { return groups_ > 0 && digits_ > 0; }
+    /// The mask with `place` for an editable place, the fixed digits that `special` names
+    /// escaped by a backslash.
+    QString maskText(QChar place, bool (*special)(DigitBase, QChar), const QString& suffix) const;
     /// s in capitals (hexadecimal) with every invalid character as a blank.
     QString cleanGroup(const QString& s) const;
 
