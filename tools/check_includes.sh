@@ -26,7 +26,7 @@ zeptor/project           | common | logic
 zeptor/translator        | zeptor/project common | logic
 zeptor/codegen           | zeptor/translator zeptor/project common | logic
 zeptor/engine            | zeptor/translator zeptor/project common | logic
-zeptor/editor            | zeptor/translator common | logic
+zeptor/editor            | zeptor/translator zeptor/project common | logic
 zeptor/library           | zeptor/codegen zeptor/translator zeptor/project common | logic
 zeptor/link              | zeptor/codegen zeptor/translator zeptor/project common | logic
 zeptor/shell             | zeptor/project common | logic

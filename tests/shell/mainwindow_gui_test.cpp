@@ -1,6 +1,7 @@
 #include "common/fileio.h"
 #include "common/help.h"
 #include "common/paths.h"
+#include "common/ui/numedits.h"
 #include "tests/shell/onmodal.h"
 #include "tests/shell/shell_fixture.h"
 #include "zeptor/shell/ui/editorfactory.h"
@@ -9,6 +10,7 @@
 #include "zeptor/shell/ui/tfrmzeptor.h"
 
 #include <QAction>
+#include <QTest>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -651,8 +653,16 @@ TEST_F(MainWindow, PrintOptions)
     int rand = 0;
     EXPECT_TRUE(d.linkerRand(rand));
     EXPECT_EQ(rand, 10);
+    // "Linker Rand" takes the keys of a whole number only.
+    d.linkerRandEdit()->clear();
+    QTest::keyClicks(d.linkerRandEdit(), "1a2.5");
+    EXPECT_EQ(d.linkerRandEdit()->text(), "125");
+    EXPECT_TRUE(d.linkerRand(rand));
+    EXPECT_EQ(rand, 125);
     d.linkerRandEdit()->setText("-");
     d.accept();
     EXPECT_EQ(d.result(), 0); // refused
     EXPECT_EQ(dlg.messages.size(), 1u);
+    d.linkerRandEdit()->clear();
+    EXPECT_FALSE(d.linkerRand(rand));
 }

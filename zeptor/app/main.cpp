@@ -3,6 +3,7 @@
 #include "common/singleinstance.h"
 #include "common/ui/qtdialogs.h"
 #include "common/ui/qttranslations.h"
+#include "zeptor/editor/ui/tfrmdlgedit.h"
 #include "zeptor/link/ui/tfrmmslink.h"
 #include "zeptor/project/pelk1glb.h"
 #include "zeptor/shell/ui/projecttools.h"
@@ -32,11 +33,14 @@ int main(int argc, char** argv)
     zeptor::Pelk1glb g;
     zeptor::TfrmZeptor frmZeptor(g);
     // The editors and the translator dialog live as long as the main window, which owns them.
-    zeptor::installEditors(frmZeptor);
+    zeptor::EditorHost* editors = zeptor::installEditors(frmZeptor);
+    // The command palette enters commands into the active editor; the translator's OK hides it.
+    zeptor::CommandPalette* palette = zeptor::installCommandPalette(frmZeptor, *editors);
     // Project options, project archives and the flash block files.
     zeptor::installProjectTools(frmZeptor);
     auto* fdlgTranslator = new zeptor::TfdlgTranslator(frmZeptor);
     fdlgTranslator->install();
+    fdlgTranslator->setPaletteHide([palette] { palette->hide(); });
     fdlgTranslator->installCodeGenerator();
     // The simulation engine with the main window as its host; OK of a translation for the
     // simulation opens the visualisation.

@@ -1,9 +1,10 @@
 // A source file from arbitrary bytes through the editor's readers: the memo text and its way
 // back to bytes, the symbol list, the word at every caret position, the include names, the
-// include tree (the file includes whatever it names, itself among them), the module listing
-// and the text search.
+// include tree (the file includes whatever it names, itself among them), the module listing,
+// the text search and the symbols the command palette asks about.
 #include "zeptor/editor/editops.h"
 #include "zeptor/editor/includetree.h"
+#include "zeptor/editor/sourcesymbols.h"
 #include "zeptor/editor/sourcetext.h"
 #include "zeptor/editor/textsearch.h"
 
@@ -39,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zeptor::IncludeTree tree = zeptor::buildIncludeTree(QStringLiteral("/fuzz/MAIN.DDT"), QStringLiteral("/fuzz/"),
                                                               [&blocks](const QString&) -> std::optional<QStringList> { return blocks; });
     (void)tree;
+    const zeptor::SourceSymbols known = zeptor::scanSourceSymbols(blocks, QStringLiteral("/fuzz/"),
+                                                                  [&blocks](const QString&) -> std::optional<QStringList> { return blocks; });
+    (void)known.contains(blocks.first());
     if (!blocks.isEmpty() && !blocks.first().isEmpty()) {
         const QString what = blocks.first().left(8);
         for (bool down : {true, false})

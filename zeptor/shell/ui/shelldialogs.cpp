@@ -4,6 +4,7 @@
 #include "common/fileio.h"
 #include "common/help.h"
 #include "common/paths.h"
+#include "common/ui/numedits.h"
 #include "zeptor/shell/optionlisting.h"
 #include "zeptor/shell/ui/filepane.h"
 #include "zeptor/shell/workdir.h"
@@ -460,8 +461,8 @@ TfdlgDruckOpt::TfdlgDruckOpt(QWidget* parent) : QDialog(parent)
     ov->addWidget(nummern_, 1, 0, 1, 2);
     ov->addWidget(umbruch_, 2, 0, 1, 2);
     ov->addWidget(new QLabel(QStringLiteral("Linker Rand"), optBox), 3, 0);
-    rand_ = new QLineEdit(QStringLiteral("10"), optBox);
-    rand_->setValidator(new QIntValidator(rand_));
+    rand_ = new ddc::TEditInt(QStringLiteral("10"), optBox);
+    rand_->setObjectName(QStringLiteral("edtLinkerRand"));
     ov->addWidget(rand_, 3, 1);
     top->addWidget(optBox);
     auto* buttons = new QHBoxLayout;
@@ -483,9 +484,9 @@ TfdlgDruckOpt::TfdlgDruckOpt(QWidget* parent) : QDialog(parent)
 
 bool TfdlgDruckOpt::linkerRand(int& out) const
 {
-    bool ok = false;
-    const int v = rand_->text().trimmed().toInt(&ok);
-    out = ok ? v : 0;
+    // An empty field keeps the integer field's last value; it counts as no number here.
+    const bool ok = !rand_->ConvError() && !rand_->text().isEmpty();
+    out = ok ? rand_->Wert() : 0;
     return ok;
 }
 

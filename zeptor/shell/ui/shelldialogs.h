@@ -17,6 +17,10 @@ class QStackedWidget;
 class QTabBar;
 class QTimer;
 
+namespace ddc {
+class TEditInt;
+}
+
 namespace zeptor {
 
 class FilePane;
@@ -166,7 +170,7 @@ public:
     QCheckBox* kopfzeile() const { return kopf_; }
     QCheckBox* zeilennummern() const { return nummern_; }
     QCheckBox* zeilenumbruch() const { return umbruch_; }
-    QLineEdit* linkerRandEdit() const { return rand_; }
+    ddc::TEditInt* linkerRandEdit() const { return rand_; }
     /// "Linker Rand"; false when the field holds no integer.
     bool linkerRand(int& out) const;
     void accept() override;
@@ -177,7 +181,7 @@ private:
     QCheckBox* kopf_;
     QCheckBox* nummern_;
     QCheckBox* umbruch_;
-    QLineEdit* rand_;
+    ddc::TEditInt* rand_;
 };
 
 /// Help contexts of the dialogs.

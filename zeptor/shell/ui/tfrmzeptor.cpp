@@ -101,8 +101,11 @@ TfrmZeptor::TfrmZeptor(Pelk1glb& g, QWidget* parent) : QMainWindow(parent), shel
     err->hide();
     errorpanel_ = err;
     v->addWidget(errorpanel_);
-    auto* h = new QHBoxLayout;
+    // The docked command palette's panel and the MDI area share one row; the row's direction
+    // puts the panel at the edge the palette docks to.
+    auto* h = new QBoxLayout(QBoxLayout::LeftToRight);
     h->setSpacing(0);
+    dlgEditRow_ = h;
     pnlDlgEdit_ = new QWidget(central);
     pnlDlgEdit_->setObjectName(QStringLiteral("pnlDlgEdit"));
     pnlDlgEdit_->hide();
@@ -681,6 +684,21 @@ void TfrmZeptor::NewChild()
     QMdiSubWindow* active = mdi_->activeSubWindow() ? mdi_->activeSubWindow() : w;
     const int i = addFileTab(QStringLiteral("Noname"), active);
     tabs_->setCurrentIndex(i);
+}
+
+void TfrmZeptor::setDlgEditEdge(Qt::Edge edge)
+{
+    switch (edge) {
+    case Qt::LeftEdge: dlgEditRow_->setDirection(QBoxLayout::LeftToRight); break;
+    case Qt::RightEdge: dlgEditRow_->setDirection(QBoxLayout::RightToLeft); break;
+    case Qt::TopEdge: dlgEditRow_->setDirection(QBoxLayout::TopToBottom); break;
+    case Qt::BottomEdge: dlgEditRow_->setDirection(QBoxLayout::BottomToTop); break;
+    }
+}
+
+QRect TfrmZeptor::dlgEditArea() const
+{
+    return dlgEditRow_->geometry();
 }
 
 void TfrmZeptor::showPalette()

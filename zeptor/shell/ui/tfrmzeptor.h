@@ -25,6 +25,7 @@ class QTabBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QBoxLayout;
 class QHBoxLayout;
 
 namespace zeptor {
@@ -76,6 +77,10 @@ public:
     void setStatusText(int panel, const QString& text);
     QWidget* errorpanel() const { return errorpanel_; }
     QWidget* pnlDlgEdit() const { return pnlDlgEdit_; }
+    /// Puts pnlDlgEdit at an edge of the area below the tool bars (left of the MDI area at first).
+    void setDlgEditEdge(Qt::Edge edge);
+    /// The area that pnlDlgEdit and the MDI area share (central-widget coordinates).
+    QRect dlgEditArea() const;
 
     // --- Extension points ------------------------------------------------------------------
     void setEditorFactory(EditorFactory* f) { editors_ = f; }
@@ -179,6 +184,7 @@ private:
     QList<QLabel*> panels_;
     QWidget* errorpanel_ = nullptr;
     QWidget* pnlDlgEdit_ = nullptr;
+    QBoxLayout* dlgEditRow_ = nullptr;
     QTimer* idle_ = nullptr;
     QPointer<TAboutBox> splash_;
     bool closed_ = false;
