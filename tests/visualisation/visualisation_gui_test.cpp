@@ -319,9 +319,14 @@ TEST_F(Visualisation, BarViewMenusKeysAndItemsNotYetAvailable)
     EXPECT_EQ(v->lblSeite()->text(), "Seite: 1 von 99");
 
     dlg.clear();
-    v->item("Technologie1")->trigger();
     v->item("SetVariable1")->trigger();
-    EXPECT_EQ(dlg.texts(), (QStringList{"\"Technologie\" ist noch nicht verfügbar.", "\"Set Variable\" ist noch nicht verfügbar."}));
+    EXPECT_EQ(dlg.texts(), QStringList{"\"Set Variable\" ist noch nicht verfügbar."});
+    // The technology view of a project without pages says so.
+    dlg.clear();
+    v->item("Technologie1")->trigger();
+    EXPECT_EQ(dlg.texts(), QStringList{"Es ist keine Seite vorhanden!"});
+    EXPECT_EQ(g.AusgModus, 2);
+    EXPECT_EQ(v->activeMenu(), TfrmGSim::MenuSet::Technolg);
 
     // Back to the time course.
     v->button("tbnZeit")->click();

@@ -2,7 +2,10 @@
 
 #include "controls/xyplot/formatwert.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <utility>
 
 namespace zeptor {
 
@@ -58,6 +61,32 @@ PageHandlers handlersForKind(int kind, TLEDMode mode)
     }
 }
 
+std::optional<std::uint32_t> layoutColour(const LayoutValue* v)
+{
+    if (!v)
+        return std::nullopt;
+    if (v->isInteger()) {
+        const auto u = static_cast<std::uint32_t>(v->integer);
+        if (u & 0xFF000000u)
+            return std::nullopt;   // a system colour by index or none: the element's default
+        return u;
+    }
+    if (v->type != LayoutValue::Type::Ident)
+        return std::nullopt;
+    static const std::pair<const char*, std::uint32_t> names[] = {
+        {"clBlack", 0x000000}, {"clMaroon", 0x000080}, {"clGreen", 0x008000}, {"clOlive", 0x008080},
+        {"clNavy", 0x800000},  {"clPurple", 0x800080}, {"clTeal", 0x808000},  {"clGray", 0x808080},
+        {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},   {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
+        {"clBlue", 0xFF0000},  {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00}, {"clWhite", 0xFFFFFF},
+        {"clBtnFace", 0xF0F0F0}, {"clWindow", 0xFFFFFF}, {"clWindowText", 0x000000}, {"clBtnText", 0x000000},
+        {"clHighlight", 0xD77800}, {"clHighlightText", 0xFFFFFF}, {"clInfoBk", 0xE1FFFF}, {"clGrayText", 0x6D6D6D},
+    };
+    for (const auto& [n, c] : names)
+        if (v->text.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return c;
+    return std::nullopt;
+}
+
 namespace {
 
 double number(const LayoutObject& o, const QString& name, double fallback = 0)
@@ -103,6 +132,18 @@ StoredElement::StoredElement(const LayoutObject& o)
       seitenverweis_(clampedInt(o.integer(QStringLiteral("Seitenverweis"))))
 {
     layout_.children.clear();
+    color_ = layoutColour(o.property(QStringLiteral("Color")));
+    font_.color = layoutColour(o.property(QStringLiteral("Font.Color")));
+    font_.name = o.text(QStringLiteral("Font.Name"));
+    const std::int64_t h = o.integer(QStringLiteral("Font.Height"));
+    font_.height = h < 0 ? clampedInt(-h) : 0;
+    font_.size = clampedInt(o.integer(QStringLiteral("Font.Size")));
+    if (const LayoutValue* st = o.property(QStringLiteral("Font.Style"))) {
+        font_.bold = st->set.contains(QStringLiteral("fsBold"));
+        font_.italic = st->set.contains(QStringLiteral("fsItalic"));
+        font_.underline = st->set.contains(QStringLiteral("fsUnderline"));
+    }
+    transparent_ = flag(o, QStringLiteral("Transparent"));
     const QString m = o.text(QStringLiteral("Mode"));
     if (m.compare(QLatin1String("mButton"), Qt::CaseInsensitive) == 0)
         mode_ = TLEDMode::mButton;

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zeptor {
@@ -63,6 +64,19 @@ struct TMinMax {
 };
 
 enum class PageMouseButton : std::uint8_t { Left, Right, Middle };
+
+/// A colour of the layout (0x00BBGGRR): a number, or a colour name of the class library
+/// ("clRed", "clBtnFace" ...). Nothing for "clNone", "clDefault", unknown names and other values.
+std::optional<std::uint32_t> layoutColour(const LayoutValue* v);
+
+/// The font of an element as the layout gives it.
+struct TFontInfo {
+    QString name;                    // empty: the window's font
+    int height = 0;                  // pixels (Font.Height < 0), 0: not given
+    int size = 0;                    // points (Font.Size), 0: not given
+    bool bold = false, italic = false, underline = false;
+    std::optional<std::uint32_t> color;
+};
 
 /// The handlers the page attaches to an element when it loads.
 enum PageHandler : std::uint16_t {
@@ -166,6 +180,10 @@ public:
     int Top() const { return top_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    /// `Color` and `Font` of the layout; `Transparent` of labels.
+    std::optional<std::uint32_t> Color() const { return color_; }
+    const TFontInfo& Font() const { return font_; }
+    bool Transparent() const { return transparent_; }
 
     QString className() const override { return layout_.className; }
     QString name() const override { return name_; }
@@ -231,6 +249,9 @@ private:
     QString caption_;
     int tag_ = 0;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    std::optional<std::uint32_t> color_;
+    TFontInfo font_;
+    bool transparent_ = false;
     TSignalSettings signal_, signalX_, signalY_;
     TLEDMode mode_ = TLEDMode::mIndicator;
     int seitenverweis_ = 0;
