@@ -78,36 +78,53 @@ TGenericElement::TGenericElement(const LayoutObject& o, QWidget* parent) : QWidg
     place(this, *this);
     setFont(elementFont(Font(), QApplication::font()));
     setVisible(!nonVisual(o.className));
+    // An instrument covers its bounds: what lies beneath needs no repaint when its value changes.
+    const bool label = o.className.compare(QLatin1String("TLabel"), Qt::CaseInsensitive) == 0 ||
+                       o.className.compare(QLatin1String("TLabelAusDatei"), Qt::CaseInsensitive) == 0;
+    setAttribute(Qt::WA_OpaquePaintEvent, !label);
+}
+
+void TGenericElement::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    face_ = QPixmap();
 }
 
 void TGenericElement::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QRect r = rect().adjusted(0, 0, -1, -1);
-    const QColor text = Font().color ? ddc::toQColor(*Font().color) : QColor(Qt::black);
+    if (text_.isValid() == false)
+        text_ = Font().color ? ddc::toQColor(*Font().color) : QColor(Qt::black);
     const bool label = className().compare(QLatin1String("TLabel"), Qt::CaseInsensitive) == 0 ||
                        className().compare(QLatin1String("TLabelAusDatei"), Qt::CaseInsensitive) == 0;
     if (label) {
         // A label shows its caption (a text line from a file: its line number until it is built).
         if (Color() && !Transparent())
             p.fillRect(rect(), ddc::toQColor(*Color()));
-        p.setPen(text);
+        p.setPen(text_);
         const QString t = GetKompoTyp(Tag()) == 2 ? shownText() : Caption();
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, t);
         return;
     }
-    p.fillRect(rect(), Color() ? ddc::toQColor(*Color()) : QColor(255, 255, 255, 200));
-    p.setPen(QColor(96, 96, 96));
-    p.drawRect(r);
-    QFont small = font();
-    small.setPixelSize(std::clamp(height() / 5, 8, 11));
-    p.setFont(small);
-    p.setPen(text);
-    p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop, className());
-    QFont big = font();
-    big.setPixelSize(std::clamp(height() / 3, 9, 16));
-    p.setFont(big);
-    p.drawText(r, Qt::AlignCenter, shownText());
+    if (face_.size() != size()) {
+        face_ = QPixmap(size());
+        face_.fill(Color() ? ddc::toQColor(*Color()) : QColor(Qt::white));
+        QPainter f(&face_);
+        const QRect r = rect().adjusted(0, 0, -1, -1);
+        f.setPen(QColor(96, 96, 96));
+        f.drawRect(r);
+        QFont small = font();
+        small.setPixelSize(std::clamp(height() / 5, 8, 11));
+        f.setFont(small);
+        f.setPen(text_);
+        f.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop, className());
+        valueFont_ = font();
+        valueFont_.setPixelSize(std::clamp(height() / 3, 9, 16));
+    }
+    p.drawPixmap(0, 0, face_);
+    p.setFont(valueFont_);
+    p.setPen(text_);
+    p.drawText(rect(), Qt::AlignCenter, shownText());
 }
 
 void TGenericElement::mouseReleaseEvent(QMouseEvent* e)

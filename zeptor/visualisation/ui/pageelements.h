@@ -5,6 +5,7 @@
 #include "controls/xyplot/ui/txyplotter.h"
 #include "zeptor/visualisation/ui/pagearea.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace zeptor {
@@ -24,8 +25,14 @@ public:
 protected:
     void changed() override { update(); }
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    QPixmap face_;   // background, frame and class name: drawn once, the value over it each time
+    QFont valueFont_;
+    QColor text_;
 };
 
 /// The value box ("pbx_" + the label's name): the label's bounds, colour and font; the text the
