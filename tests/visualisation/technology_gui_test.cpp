@@ -37,7 +37,9 @@ struct Technology : Visualisation {
                                         element("TBildelement", "ZuSeite2", 200, 40, 80, 60, 3, {lv::prop("Seitenverweis", lv::int8(2))})}));
         ddc::test::writeAll(pageFileName(base, 2, PageFile::Layout),
                             pageLayout({element("TBildelement", "ZuSeite1", 10, 10, 80, 60, 3, {lv::prop("Seitenverweis", lv::int8(1))}),
-                                        element("TAbValueInd", "Anzeige", 100, 10, 100, 40, 13)}));
+                                        element("TAbValueInd", "Anzeige", 100, 10, 100, 40, 13),
+                                        element("TXYPlotter", "Plot", 220, 10, 300, 200, 26, {lv::prop("TitelText", lv::string("Verlauf"))}),
+                                        element("TTimer", "Takt", 0, 0, 0, 0, 0)}));
         QImage bg(320, 240, QImage::Format_RGB32);
         bg.fill(QColor(0, 128, 255));
         ASSERT_TRUE(bg.save(pageFileName(base, 1, PageFile::Background), "BMP"));
@@ -119,6 +121,16 @@ TEST_F(Technology, ALivePageShowsTheEnginesValuesPagesAndSavesItsBindings)
     EXPECT_EQ(saved(1).records.size(), 2u);
     EXPECT_TRUE(v->pageMenuItems()[1]->isChecked());
     EXPECT_FALSE(v->pageMenuItems()[0]->isChecked());
+    // Page 2's elements are on screen (the timer is no control); the plotter is the plotter control
+    // with its layout's title.
+    for (const char* name : {"ZuSeite1", "Anzeige", "Plot"})
+        EXPECT_TRUE(widget(v, name)->isVisible()) << name;
+    EXPECT_FALSE(widget(v, "Takt")->isVisible());
+    auto* plot = qobject_cast<xyplot::TXYPlotter*>(widget(v, "Plot"));
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->TitelText(), "Verlauf");
+    EXPECT_EQ(plot->geometry(), QRect(220, 10, 300, 200));
+    EXPECT_EQ(plot->Pfad(), proj + "Protokol/");
     // Paging by the picture's link: a left click on it. The element goes once its click is over.
     QPointer<QWidget> link = widget(v, "ZuSeite1");
     ASSERT_TRUE(link);

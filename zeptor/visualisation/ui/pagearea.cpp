@@ -167,6 +167,8 @@ PageElement* TPageArea::create(const LayoutObject& child)
     if (!w)
         return nullptr;
     w->setEvents(events_);
+    // Shown (the page may be on screen already); non-visual components stay hidden.
+    w->widget()->setVisible(child.className.compare(QLatin1String("TTimer"), Qt::CaseInsensitive) != 0);
     widgets_.push_back(w);
     fitPage();
     return &w->element();

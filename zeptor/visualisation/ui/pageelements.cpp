@@ -16,11 +16,6 @@ void place(QWidget* w, const StoredElement& e)
     w->setGeometry(e.Left(), e.Top(), std::max(e.Width(), 1), std::max(e.Height(), 1));
 }
 
-bool nonVisual(const QString& className)
-{
-    return className.compare(QLatin1String("TTimer"), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 QFont elementFont(const TFontInfo& f, const QFont& fallback)
@@ -77,7 +72,6 @@ TGenericElement::TGenericElement(const LayoutObject& o, QWidget* parent) : QWidg
     setObjectName(o.name);
     place(this, *this);
     setFont(elementFont(Font(), QApplication::font()));
-    setVisible(!nonVisual(o.className));
     // An instrument covers its bounds: what lies beneath needs no repaint when its value changes.
     const bool label = o.className.compare(QLatin1String("TLabel"), Qt::CaseInsensitive) == 0 ||
                        o.className.compare(QLatin1String("TLabelAusDatei"), Qt::CaseInsensitive) == 0;
