@@ -18,6 +18,7 @@
 #include "zeptor/visualisation/pagefiles.h"
 #include "zeptor/visualisation/ui/pagearea.h"
 #include "zeptor/visualisation/visualis.h"
+#include "bench/visualisation/benchview.h"
 
 #include <QApplication>
 #include <QFile>
@@ -34,6 +35,8 @@ namespace {
 
 using namespace zeptor;
 using Clock = std::chrono::steady_clock;
+using zeptor::bench::BenchHost;
+using zeptor::bench::BenchView;
 
 const char* const kProgram =
     "GRAF EING;E1;0.5 PSUM;S1;0 P;0.5 I;0.01;0 D;0.1;0\r\n"
@@ -92,46 +95,6 @@ public:
     void pageMenuChanged() override {}
     void pageTimersRunning(bool) override {}
     TPageArea area;
-};
-
-/// The engine's view: nothing shown, or the visualisation's logic in the technology view.
-class BenchView : public SimulationView {
-public:
-    explicit BenchView(Visualis* v) : v_(v) {}
-    LGBADType& LGBAD() override { return v_ ? v_->LGBAD : block_; }
-    void InitDDCSim() override {}
-    void ErstAbfrage() override {}
-    void Anzeige(std::uint16_t Takt) override
-    {
-        if (v_)
-            v_->Anzeige(Takt);
-    }
-    void AktGrafBuf() override
-    {
-        if (v_)
-            v_->AktGrafBuf();
-    }
-    void SetStart(bool) override {}
-    void SetStop(bool e) override { halt_ = e; }
-    void SetWeiter(bool) override {}
-    bool haltEnabled() const override { return halt_; }
-    void Close() override {}
-    void GrenzAnz(const LimitDisplayInfo&) override {}
-    double barValue(int) const override { return 0; }
-    SimValueTable* valueTable() override { return v_ ? &v_->simTable : &table_; }
-
-private:
-    Visualis* v_;
-    LGBADType block_{};
-    SimValueTable table_;
-    bool halt_ = false;
-};
-
-class BenchHost : public SimulationHost {
-public:
-    std::unique_ptr<BenchView> view;
-    SimulationView* createVisualisation() override { return view.get(); }
-    void setSimulationStatus(const QString&) override {}
 };
 
 struct PageSim {

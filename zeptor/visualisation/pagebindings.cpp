@@ -233,20 +233,18 @@ QStringList assignmentList(const QString& project, int page, const PageBindings&
         << QStringLiteral("Seitenname  : ") + b.head.Seitenname << QString() << dashes;
     for (const TVarCfgKompo_U& k : b.records) {
         out << dashes << QString() << QStringLiteral("Name     : ") + k.KompoName;
-        if (k.Art == 0)
-            out << QStringLiteral("Variable : Keine Variable zugewiesen.");
-        else
-            out << QStringLiteral("Variable 1 : ") + GetVarString(k, false)
-                << QStringLiteral("  Faktor   : ") + xyplot::FormatWert(k.Faktor)
-                << QStringLiteral("  Offset   : ") + xyplot::FormatWert(k.Offset)
-                << QStringLiteral("  Bemerkung: ") + k.Bemerkung;
-        if (k.Art2 == 0)
-            out << QStringLiteral("Variable 2 : Keine Variable zugewiesen.");
-        else
-            out << QStringLiteral("Variable 2 : ") + GetVarString(k, true)
-                << QStringLiteral("  Faktor   : ") + xyplot::FormatWert(k.Faktor2)
-                << QStringLiteral("  Offset   : ") + xyplot::FormatWert(k.Offset2)
-                << QStringLiteral("  Bemerkung: ") + k.Bemerkung2;
+        auto channel = [&](bool second, const QString& unbound) {
+            if ((second ? k.Art2 : k.Art) == 0) {
+                out << unbound;
+                return;
+            }
+            out << (second ? QStringLiteral("Variable 2 : ") : QStringLiteral("Variable 1 : ")) + GetVarString(k, second)
+                << QStringLiteral("  Faktor   : ") + xyplot::FormatWert(second ? k.Faktor2 : k.Faktor)
+                << QStringLiteral("  Offset   : ") + xyplot::FormatWert(second ? k.Offset2 : k.Offset)
+                << QStringLiteral("  Bemerkung: ") + (second ? k.Bemerkung2 : k.Bemerkung);
+        };
+        channel(false, QStringLiteral("Variable : Keine Variable zugewiesen."));
+        channel(true, QStringLiteral("Variable 2 : Keine Variable zugewiesen."));
         out << (k.ImmerZeichnen ? QStringLiteral("Zeichnen : Immer.")
                                 : QStringLiteral("Zeichnen : Nur wenn \u00c4nderung gr\u00f6\u00dfer ist als ") +
                                       xyplot::FormatWert(k.Aenderung) + QStringLiteral("."))

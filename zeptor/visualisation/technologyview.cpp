@@ -48,30 +48,6 @@ int roundClamped(long double v)
     return static_cast<int>(ddc::pascalRound(v));
 }
 
-/// The cross-reference entry of a symbol: within a function the first entry whose name in upper
-/// case equals it exactly, and a later function's over an earlier one's.
-const CRefListType* lookupSymbol(const TranslatedProgram& program, const QString& symbol)
-{
-    const std::string name = ddc::toCp1252(symbol);
-    const CRefListType* found = nullptr;
-    const int functions = std::min<int>(program.Regfktanz, maxRegfkt);
-    for (int f = 1; f <= functions; ++f) {
-        const VerbRecType& v = program.verb(f);
-        if (v.CRefLen == 0)
-            continue;
-        for (const CRefListType& e : v.CRefadr) {
-            std::string s = e.Symb;
-            for (char& c : s)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (s == name) {
-                found = &e;
-                break;
-            }
-        }
-    }
-    return found;
-}
-
 } // namespace
 
 // ---- Dialogs not there yet ------------------------------------------------------------------------
@@ -296,15 +272,21 @@ void TechnologyView::GeheZuSeite_U(int Nr)
     LoadVarCfg_U(ZiffU);
     AktKompoTags();
     AktZuweis_U();
+    showPageDevice();
+    StartFlag_U = true;
+    v_.NeuBild = true;
+    setTimers(true);
+}
+
+void TechnologyView::showPageDevice()
+{
+    Pelk1glb& g = v_.g;
     if (!VarCfgKompo_U.empty()) {
         const int lg = VarCfgKompo_U.front().LGNr;
         g.LGBADglb = static_cast<std::uint16_t>(validLG(lg) ? lg : 0);
     }
     if (g.process_flg == MS)
         WriteCommonAdr(v_.bind, g.isAdsp2191());
-    StartFlag_U = true;
-    v_.NeuBild = true;
-    setTimers(true);
 }
 
 void TechnologyView::goToPage(int target)
@@ -470,7 +452,7 @@ void TechnologyView::AktZuweis_U()
                              QStringLiteral("Der Eintrag wurde deshalb entfernt."));
             return;
         }
-        if (lookupSymbol(v_.program, symbol)) {
+        if (crossReference(v_.program, symbol)) {
             g.Zuweis_U[static_cast<std::size_t>(j - 1)] = symbol;
             ref = static_cast<std::uint8_t>(j);
             ++VarAnz_U;
@@ -506,7 +488,7 @@ void TechnologyView::AktZuweis_U()
     }
     auto resolve = [&](int from, int to, DisplayRefs& out, std::array<std::uint16_t, kDisplaySlots>& words) {
         for (int r = from; r <= to; ++r) {
-            const CRefListType* e = lookupSymbol(v_.program, g.Zuweis_U[static_cast<std::size_t>(r - 1)]);
+            const CRefListType* e = crossReference(v_.program, g.Zuweis_U[static_cast<std::size_t>(r - 1)]);
             if (!e)
                 continue;
             const auto o = static_cast<std::size_t>(r - from);
@@ -845,7 +827,6 @@ void TechnologyView::KompoMouseUp(PageElement& e, PageMouseButton b)
 
 void TechnologyView::KompoDblClick(PageElement& e)
 {
-    Pelk1glb& g = v_.g;
     const int index = GetKompoNr(e.Tag());
     const int kind = GetKompoTyp(e.Tag());
     const QString name = e.name();
@@ -866,12 +847,7 @@ void TechnologyView::KompoDblClick(PageElement& e)
     if (bound)
         bindingsEdited();
     AktZuweis_U();
-    if (!VarCfgKompo_U.empty()) {
-        const int lg = VarCfgKompo_U.front().LGNr;
-        g.LGBADglb = static_cast<std::uint16_t>(validLG(lg) ? lg : 0);
-    }
-    if (g.process_flg == MS)
-        WriteCommonAdr(v_.bind, g.isAdsp2191());
+    showPageDevice();
 }
 
 void TechnologyView::elementMouseUp(PageElement& e, PageMouseButton b)

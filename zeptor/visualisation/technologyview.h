@@ -232,6 +232,9 @@ private:
     void clearPage();
     bool loadLayout(int Nr);
     void goToPage(int target);
+    /// The first record's logical device in the status strip; in master-slave operation the
+    /// controller's display addresses.
+    void showPageDevice();
     void switchInput(PageElement& e, bool on);
     void inputWrite(int recordIndex, std::uint8_t art, double raw);
     void refresh();
