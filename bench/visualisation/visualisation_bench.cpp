@@ -26,14 +26,9 @@ namespace {
 using namespace zeptor;
 using zeptor::bench::BenchHost;
 using zeptor::bench::BenchView;
+using zeptor::bench::kProgram;
+using zeptor::bench::kShown;
 
-const char* const kProgram =
-    "GRAF EING;E1;0.5 PSUM;S1;0 P;0.5 I;0.01;0 D;0.1;0\r\n"
-    "MUSI;M1;0.99 BEGR;10;-10;Z1 LOFI;0.5;1 AUSG;O1;0 ENDE;0\r\n"
-    "EING;E2;0.3 PSUM;S2;0 P;0.8 I;0.02;0\r\n"
-    "MUSI;M2;0.9 GRWM;5;-5;W2 AUSG;O2;0 ENDE;0\r\n"
-    "STOP\r\n";
-const char* const kShown[] = {"E1", "S1", "M1", "Z1", "O1", "E2", "S2", "M2", "W2", "O2"};
 
 enum class Display { None, TimeCourse, Bars };
 
