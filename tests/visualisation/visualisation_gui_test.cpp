@@ -3,27 +3,7 @@
 // the engine computed, the picture is saved, the window closes (at once when halted, in two phases
 // while running) and saves its variable set. Menus, tool bar, keys, printing and captions.
 
-#include "common/picturefile.h"
-#include "common/paths.h"
-#include "tests/shell/shell_fixture.h"
-#include "zeptor/shell/ui/teditform.h"
-#include "zeptor/shell/ui/tfrmzeptor.h"
-#include "zeptor/translator/ui/tfdlgtranslator.h"
-#include "zeptor/visualisation/picturesave.h"
-#include "zeptor/visualisation/ui/tfrmgsim.h"
-#include "zeptor/visualisation/ui/visualisationhost.h"
-
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenuBar>
-#include <QPrinter>
-#include <QPushButton>
-#include <QTest>
-#include <QToolBar>
-#include <QToolButton>
+#include "tests/visualisation/visu_gui_fixture.h"
 
 using namespace zeptor;
 
@@ -33,93 +13,8 @@ namespace {
 // counts in M.
 const QByteArray kTwoFunctions = "GRAF EIDA;1 PSUM;N;0 ZWSP ENDE;0.1\nEIDA;1 PSUM;M;0 ZWSP ENDE;0.5\nSTOP\n";
 
-struct Visualisation : zeptor::test::StartFixture {
-    Pelk1glb g;
-    std::unique_ptr<TfrmZeptor> w;
-    TfdlgTranslator* t = nullptr;
-    VisualisationHost* host = nullptr;
-    QString proj;
+using zeptor::test::Visualisation;
 
-    void start(std::uint8_t proz = 1, std::uint8_t sprache = 0, std::uint8_t abl = 0)
-    {
-        proj = makeProject("Anlage");
-        writeIni("[HISTORY]\r\nLastEditPath=" + proj.toUtf8() + "\r\n[Simulator]\r\nPalvio=" DDC_PALVIO_DEFAULT "\r\n");
-        writeFile(proj + "DDC.CFG", zeptor::test::configBytes(proz, sprache, abl));
-        w = std::make_unique<TfrmZeptor>(g);
-        installEditors(*w);
-        t = new TfdlgTranslator(*w);
-        t->install();
-        host = installSimulation(*w, *t);
-        w->FormCreate(startdir(), {}, false);
-        w->resize(1100, 800);
-        w->show();
-        QApplication::processEvents();
-        g.Simfile = proj + "MAIN.DDT";
-        g.CurrentDir = proj;
-        dlg.clear();
-    }
-    void TearDown() override
-    {
-        w.reset();
-        StartFixture::TearDown();
-    }
-    void source(const QByteArray& text)
-    {
-        QByteArray b = text;
-        b.replace("\n", "\r\n");
-        writeFile(g.Simfile, b);
-    }
-    /// Variable set 0: curves N and M in the time course, zero line at the bottom, 4 units a pixel.
-    void varSet(std::uint8_t view = 0)
-    {
-        Pelk1glb s;
-        s.Simfile = g.Simfile;
-        s.Proz_Typ = g.Proz_Typ;
-        TimeAxis a;
-        Load_cfg(s, a);
-        s.Zuweis_Z[0] = "N";
-        s.Zuweis_Z[1] = "M";
-        s.Zuweis_B[0] = "N";
-        s.AusgModus = view;
-        a.Faktor = 4000;
-        a.XAchse = 588;
-        ASSERT_TRUE(Save_cfg(s, a));
-    }
-    bool waitFor(const std::function<bool()>& cond, int ms = 20000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!cond() && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            // Windows closed from the test's own code (outside any event) go here.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        return cond();
-    }
-    /// Run, Simulation and OK: the visualisation window.
-    TfrmGSim* openSimulation()
-    {
-        w->SetWindow();   // the run file exists: the full menu
-        w->runHandler("Translator1Click");
-        EXPECT_TRUE(waitFor([&] { return !t->translating(); }));
-        EXPECT_TRUE(t->bbnOK()->isEnabled()) << dlg.texts().join("|").toStdString();
-        t->bbnOK()->click();
-        QApplication::processEvents();
-        return host->frmGSim();
-    }
-    QStringList menuBarTexts() const
-    {
-        QStringList out;
-        for (QAction* a : w->menuBar()->actions())
-            if (a->isVisible())
-                out << a->text();
-        return out;
-    }
-    double value(const char* name) const
-    {
-        const CRefListType* e = t->program().findSymbol(name);
-        return e ? t->program().cellValue(e->Symbadr) : -1.0;
-    }
-};
 
 TEST_F(Visualisation, RunSimulationToTheAutomaticStopShowSaveAndClose)
 {
@@ -319,9 +214,14 @@ TEST_F(Visualisation, BarViewMenusKeysAndItemsNotYetAvailable)
     EXPECT_EQ(v->lblSeite()->text(), "Seite: 1 von 99");
 
     dlg.clear();
-    v->item("Technologie1")->trigger();
     v->item("SetVariable1")->trigger();
-    EXPECT_EQ(dlg.texts(), (QStringList{"\"Technologie\" ist noch nicht verfügbar.", "\"Set Variable\" ist noch nicht verfügbar."}));
+    EXPECT_EQ(dlg.texts(), QStringList{"\"Set Variable\" ist noch nicht verfügbar."});
+    // The technology view of a project without pages says so.
+    dlg.clear();
+    v->item("Technologie1")->trigger();
+    EXPECT_EQ(dlg.texts(), QStringList{"Es ist keine Seite vorhanden!"});
+    EXPECT_EQ(g.AusgModus, 2);
+    EXPECT_EQ(v->activeMenu(), TfrmGSim::MenuSet::Technolg);
 
     // Back to the time course.
     v->button("tbnZeit")->click();

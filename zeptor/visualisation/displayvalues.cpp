@@ -10,6 +10,30 @@
 
 namespace zeptor {
 
+const CRefListType* crossReference(const TranslatedProgram& program, const QString& name)
+{
+    const std::string wanted = ddc::toCp1252(name);
+    if (wanted.empty())
+        return nullptr;
+    const CRefListType* found = nullptr;
+    const int functions = std::min<int>(program.Regfktanz, maxRegfkt);
+    for (int j = 1; j <= functions; ++j) {
+        const VerbRecType& v = program.verb(j);
+        if (v.CRefLen == 0)
+            continue;
+        for (const CRefListType& e : v.CRefadr) {
+            std::string symb = e.Symb;
+            for (char& c : symb)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (symb == wanted) {
+                found = &e;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 void AktAusg(int n, AktAusg_type atyp, DisplayRefs& AdrAusgFeld, const DisplayNames& Zuweis,
              const TranslatedProgram& program, std::array<std::uint16_t, kDisplaySlots>* list)
 {
@@ -24,26 +48,10 @@ void AktAusg(int n, AktAusg_type atyp, DisplayRefs& AdrAusgFeld, const DisplayNa
         for (int i = 0; i < n; ++i)
             (*list)[static_cast<std::size_t>(i)] = first;
     }
-    for (int i = 0; i < n; ++i) {
-        const std::string name = ddc::toCp1252(Zuweis[static_cast<std::size_t>(i)]);
-        if (name.empty())
-            continue;
-        for (int j = 1; j <= functions; ++j) {
-            const VerbRecType& v = program.verb(j);
-            if (v.CRefLen == 0)
-                continue;
-            for (const CRefListType& e : v.CRefadr) {
-                std::string symb = e.Symb;
-                for (char& c : symb)
-                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                if (symb != name)
-                    continue;
-                AdrAusgFeld[static_cast<std::size_t>(i)] =
-                    atyp == MS ? DisplayRef::controller(e.HexAdr) : DisplayRef::cell(e.Symbadr);
-                break;
-            }
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        if (const CRefListType* e = crossReference(program, Zuweis[static_cast<std::size_t>(i)]))
+            AdrAusgFeld[static_cast<std::size_t>(i)] =
+                atyp == MS ? DisplayRef::controller(e->HexAdr) : DisplayRef::cell(e->Symbadr);
 }
 
 void WriteCommonAdr(DisplayBindings& b, bool adsp2191)

@@ -38,6 +38,11 @@ struct DisplayBindings {
     common_RT_type Common_RT_mem;
 };
 
+/// The cross-reference entry of a name: in each controller function the first entry whose symbol,
+/// in upper case, equals the name exactly; a later function's entry over an earlier one's.
+/// Functions with an empty list are skipped. nullptr when no function has it.
+const CRefListType* crossReference(const TranslatedProgram& program, const QString& name);
+
 /// `AktAusg`: resolves Zuweis[1..n] into AdrAusgFeld[1..n]. For each slot every controller function
 /// is searched in order; within a function the first entry whose name equals the slot's name
 /// exactly (the program's names are upper case) gives the slot a cell (simulation) or the

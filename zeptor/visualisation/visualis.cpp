@@ -8,6 +8,7 @@
 #include "common/picturefile.h"
 #include "common/real48.h"
 #include "zeptor/visualisation/picturesave.h"
+#include "zeptor/visualisation/visualisationlink.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +66,7 @@ Visualis::Visualis(Pelk1glb& globals, TfrmZeptorState& mainState, TranslatedProg
 void Visualis::FormCreate()
 {
     g.var_anz = static_cast<std::int16_t>(g.process_flg == MS && g.Proz_Typ != 1 ? 8 : 16);
-    ZiffU = 0;
+    tech.ZiffU = 0;
     Load_cfg();
     g.altLGBADglb = 0;
     g.altLGBAD = QString(16, QLatin1Char('0'));
@@ -396,10 +397,17 @@ void Visualis::Anzeige(std::uint16_t Takt)
     // 3. The counter shown.
     const std::uint16_t counter = g.process_flg == MS ? static_cast<std::uint16_t>(g.MSring) : Takt;
     // 4. The open view.
-    if (g.AusgModus == 0)
+    if (g.AusgModus == 0) {
         timeCourseStep(counter);
-    else if (g.AusgModus == 1)
+    } else if (g.AusgModus == 1) {
         barStep(counter);
+    } else if (g.AusgModus == 2) {
+        counter_ = counter;
+        tech.pageStep();
+    }
+    // A page write held back by another request goes out once the request slot is free.
+    if (g.process_flg == MS)
+        tech.postHeldWrite();
 }
 
 void Visualis::timeCourseStep(std::uint16_t counter)
@@ -581,6 +589,8 @@ void Visualis::startCommand()
     ErstAbfrage();
     if (g.process_flg == MS) {
         g.MSring = 1;
+        if (link)
+            link->setGrafTeil(0);
         if (msTable.tabfile_geladen) {
             msTable.rewind();
         } else {
@@ -627,6 +637,10 @@ void Visualis::deviceStep(int d)
 
 void Visualis::ChangeVarPage(int step)
 {
+    if (g.AusgModus == 2) {
+        tech.changePage(step);
+        return;
+    }
     if (g.AusgModus != 0 && g.AusgModus != 1)
         return;
     const std::uint8_t mode = g.AusgModus;
@@ -749,6 +763,7 @@ void Visualis::setnewvalue()
 
 void Visualis::closeSave()
 {
+    tech.saveOnClose();
     Save_cfg();
     g.Ziff = 0;
     const std::uint8_t mode = g.AusgModus;

@@ -17,6 +17,7 @@
 #include "zeptor/engine/simhost.h"
 #include "zeptor/visualisation/coursebuffer.h"
 #include "zeptor/visualisation/displayvalues.h"
+#include "zeptor/visualisation/technologyview.h"
 #include "zeptor/visualisation/valuetable.h"
 #include "zeptor/visualisation/varsetfile.h"
 #include "zeptor/visualisation/viewgeometry.h"
@@ -39,6 +40,8 @@ struct LabelState {
     TColor colour = clBlack;
 };
 
+class VisualisationLink;
+
 class Visualis {
 public:
     Visualis(Pelk1glb& g, TfrmZeptorState& main, TranslatedProgram& program);
@@ -55,6 +58,12 @@ public:
     /// The drawing area (nullptr: nothing is drawn).
     void setSurface(VisuSurface* s) { surface_ = s; }
     VisuSurface* surface() const { return surface_; }
+    /// The controller link while one serves the window (nullptr in simulation).
+    VisualisationLink* link = nullptr;
+    /// The mini monitor: whether it shows values (`frmMiniMonitor.Aktiv`) and its value texts
+    /// (`WerteBuffer`, entries 1..16).
+    std::function<bool()> miniMonitorAktiv;
+    std::function<void(int entry, const QString& text)> miniMonitorText;
 
     // ---- State --------------------------------------------------------------------------------
     TimeAxis axis;                      // Faktor, XAchse, FaktorRT
@@ -76,7 +85,6 @@ public:
     bool TimerFlag_Z = false;
     bool timerZRunning = false;         // Timer_Z runs (the time-course view is open)
     bool haltEnabled = false;           // tbnAnhalten
-    int ZiffU = 0;
     int Blk_Nr = 0;
     int GrafNr = 0;
     std::int32_t XXBalkenWert = 0;      // pending master-slave writes
@@ -91,6 +99,8 @@ public:
     QString lgbadDigits = QString(16, QLatin1Char('0'));
     /// Something the window shows changed since the window last looked (texts, labels, digits).
     bool textsChanged = true;
+    /// The technology pages.
+    TechnologyView tech{*this};
 
     // ---- Creation and views -------------------------------------------------------------------
     /// The window's creation without its widgets: channels of the pictures, set loaded, data block

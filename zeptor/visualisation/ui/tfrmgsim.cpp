@@ -7,6 +7,7 @@
 #include "zeptor/shell/ui/teditform.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
 #include "zeptor/engine/engine.h"
+#include "zeptor/visualisation/ui/pagearea.h"
 #include "zeptor/visualisation/ui/visualisationhost.h"
 
 #include <QAction>
@@ -176,7 +177,8 @@ void TTagLabel::mouseReleaseEvent(QMouseEvent* e)
 // ---- The window -------------------------------------------------------------------------------
 
 enum class TfrmGSim::Cmd {
-    Start, Halt, Weiter, SetVariable, SetWerte, Achsbezeichnung, Balken, Zeitverlauf, Technologie,
+    Start, Halt, Weiter, SetVariable, SetWerte, Achsbezeichnung, Balken, Zeitverlauf, Technologie, Seitenname,
+    Zuordnungsliste,
     BildSpeichern, Drucken, LgbadSpeichern, Streukurven, Protokoll, Umgebung, Fehlermeldungen, Norm, Get, Voll,
     Schliessen, NotYet,
 };
@@ -194,17 +196,21 @@ TfrmGSim::TfrmGSim(VisualisationHost& host, TfrmZeptor& main, TfrmModule* engine
     buildToolBar();
     buildMenus();
     visu_.setSurface(&anzeige_->surface());
+    visu_.tech.setWindow(this);
+    visu_.tech.setDialogs(host_.pageDialogs());
 
     frame_ = new QTimer(this);
     frame_->setInterval(kFrameMs);
     connect(frame_, &QTimer::timeout, this, &TfrmGSim::flush);
     frame_->start();
     Timer20ms_U = new QTimer(this);
+    Timer20ms_U->setObjectName(QStringLiteral("Timer20ms_U"));
     Timer20ms_U->setInterval(20);
-    connect(Timer20ms_U, &QTimer::timeout, this, [this] { Timer20msFlag_U = true; });
+    connect(Timer20ms_U, &QTimer::timeout, this, [this] { visu_.tech.Timer20ms_UTimer(); });
     Timer500ms_U = new QTimer(this);
+    Timer500ms_U->setObjectName(QStringLiteral("Timer500ms_U"));
     Timer500ms_U->setInterval(500);
-    connect(Timer500ms_U, &QTimer::timeout, this, [this] { Timer500msFlag_U = true; });
+    connect(Timer500ms_U, &QTimer::timeout, this, [this] { visu_.tech.Timer500ms_UTimer(); });
     Timer_Z = new QTimer(this);
     Timer_Z->setInterval(50);
     connect(Timer_Z, &QTimer::timeout, this, [this] { visu_.TimerFlag_Z = true; });
@@ -285,8 +291,7 @@ void TfrmGSim::buildWidgets()
         });
         wert_[static_cast<std::size_t>(i - 1)] = w;
     }
-    scxUserForm_ = new QScrollArea(this);
-    scxUserForm_->setObjectName(QStringLiteral("scxUserForm"));
+    scxUserForm_ = new TPageArea(this);
     scxUserForm_->hide();
     Panel1_ = new QWidget(this);
     Panel1_->setObjectName(QStringLiteral("Panel1"));
@@ -519,8 +524,11 @@ void TfrmGSim::buildMenus()
         const MenuSet s = MenuSet::Technolg;
         runItems(s);
         QMenu* set = menu(s, "MenuItem1", QStringLiteral("S&et"));
-        I(s, "SeitennameSetzen1", QStringLiteral("Seiten&name setzen"), Cmd::NotYet, set);
-        I(s, "Zuordnungsliste1", QStringLiteral("Zuordnungsliste speichern..."), Cmd::NotYet, set);
+        I(s, "SeitennameSetzen1", QStringLiteral("Seiten&name setzen"), Cmd::Seitenname, set);
+        set->addSeparator();
+        I(s, "Zuordnungsliste1", QStringLiteral("Zuordnungsliste speichern..."), Cmd::Zuordnungsliste, set);
+        set->addSeparator();
+        technologySet_ = set;   // the page entries follow
         QMenu* d = menu(s, "Darstellung2", QStringLiteral("&Darst"), {1});
         I(s, "Balken3", QStringLiteral("&Balken"), Cmd::Balken, d);
         I(s, "Zeitverlauf2", QStringLiteral("&Zeitverlauf"), Cmd::Zeitverlauf, d, {8});
@@ -602,6 +610,8 @@ void TfrmGSim::run(Cmd cmd, QAction* a)
     case Cmd::Balken: Balken1Click(); break;
     case Cmd::Zeitverlauf: Zeitverlauf1Click(); break;
     case Cmd::Technologie: Technologie1Click(); break;
+    case Cmd::Seitenname: SeitennameSetzen1Click(); break;
+    case Cmd::Zuordnungsliste: Zuordnungslistespeichern1Click(); break;
     case Cmd::BildSpeichern: Speichernunter1Click(); break;
     case Cmd::Drucken: Drucken1Click(); break;
     case Cmd::LgbadSpeichern: Lgbsave01Click(); break;
@@ -701,8 +711,10 @@ void TfrmGSim::InitDDCSim()
     Pelk1glb& g = main_.globals();
     if (g.AusgModus == 1)
         InitBalken_fenster();
+    else if (g.AusgModus == 2)
+        InitUser_fenster();
     else
-        InitGrafik_fenster();   // a set stored with the technology view opens the time course
+        InitGrafik_fenster();
     visu_.NeuBild = false;
     if (g.process_flg == MS && !g.MSSTART) {
         for (const char* n : {"Umgebung2", "Umgebung3", "Umgebung4", "Setzen_MS", "MenuItem5", "MenuItem1"})
@@ -783,6 +795,14 @@ void TfrmGSim::leaveView()
         LeaveBalken_fenster();
     else if (main_.globals().AusgModus == 0)
         LeaveGrafik_fenster();
+    else if (main_.globals().AusgModus == 2)
+        visu_.tech.LeaveUser_fenster();
+}
+
+void TfrmGSim::InitUser_fenster()
+{
+    visu_.tech.InitUser_fenster();
+    flush();
 }
 
 void TfrmGSim::Balken1Click()
@@ -813,7 +833,106 @@ void TfrmGSim::Zeitverlauf1Click()
 
 void TfrmGSim::Technologie1Click()
 {
-    ddc::showMessage(ddc::notAvailableText(QStringLiteral("Technologie")), ddc::MsgIcon::Information);
+    if (main_.globals().process_flg == MS) {
+        visu_.post(vzTechnologie);
+        return;
+    }
+    if (main_.globals().AusgModus == 2)
+        return;
+    leaveView();
+    InitUser_fenster();
+}
+
+void TfrmGSim::SeitennameSetzen1Click()
+{
+    visu_.tech.SeitennameSetzen1Click();
+}
+
+void TfrmGSim::Zuordnungslistespeichern1Click()
+{
+    visu_.tech.Zuordnungslistespeichern1Click();
+}
+
+void TfrmGSim::mnuSeiteClick(int page)
+{
+    visu_.tech.mnuSeiteClick(page);
+    flush();
+}
+
+// ---- The page view ------------------------------------------------------------------------------
+
+PageArea* TfrmGSim::pageArea()
+{
+    return scxUserForm_;
+}
+
+void TfrmGSim::technologyViewShown(bool shown)
+{
+    if (QToolButton* b = button(QStringLiteral("tbnTechnologie")))
+        b->setEnabled(!shown);
+    for (const char* n : {"tbnLGDec100", "tbnLGDec1", "tbnLGInc1", "tbnLGInc100"})
+        if (QToolButton* b = button(QString::fromLatin1(n)))
+            b->setEnabled(!shown);
+    if (shown) {
+        setMenu(MenuSet::Technolg);
+        if (QToolButton* b = button(QStringLiteral("tbnSaveBild")))
+            b->defaultAction()->setVisible(false);
+        Timer_Z->stop();
+        anzeige_->hide();
+        pnlLabels_->hide();
+        for (TTextBox* w : wert_)
+            w->hide();
+        status_->hide();
+        scxUserForm_->show();
+        scxUserForm_->raise();
+    } else {
+        scxUserForm_->hide();
+        status_->show();
+    }
+    layoutWidgets();
+}
+
+void TfrmGSim::pageMenuChanged()
+{
+    if (!technologySet_)
+        return;
+    const std::vector<PageMenuEntry> entries = visu_.tech.pageMenu();
+    // Rebuilt only when the pages changed; captions and check marks follow in place.
+    bool same = static_cast<std::size_t>(pageItems_.size()) == entries.size();
+    for (std::size_t i = 0; same && i < entries.size(); ++i)
+        same = pageItems_[static_cast<qsizetype>(i)]->objectName() == entries[i].name;
+    if (!same) {
+        for (QAction* a : std::as_const(pageItems_)) {
+            technologySet_->removeAction(a);
+            a->deleteLater();
+        }
+        pageItems_.clear();
+        for (const PageMenuEntry& e : entries) {
+            auto* a = new QAction(this);
+            a->setObjectName(e.name);
+            a->setCheckable(true);
+            const int page = e.page;
+            connect(a, &QAction::triggered, this, [this, page] { mnuSeiteClick(page); });
+            technologySet_->addAction(a);
+            pageItems_ << a;
+        }
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        QAction* a = pageItems_[static_cast<qsizetype>(i)];
+        a->setText(entries[i].caption);
+        a->setChecked(entries[i].checked);
+    }
+}
+
+void TfrmGSim::pageTimersRunning(bool running)
+{
+    if (running) {
+        Timer20ms_U->start();
+        Timer500ms_U->start();
+    } else {
+        Timer20ms_U->stop();
+        Timer500ms_U->stop();
+    }
 }
 
 // ---- Layout -------------------------------------------------------------------------------------
@@ -844,7 +963,8 @@ void TfrmGSim::layoutWidgets()
     const double f = l.fWidthFactor;
     const int H = std::max(l.WorkSpaceHeight, 0);
     status_->setGeometry(0, H, width(), kStatusHeight);
-    scxUserForm_->setGeometry(0, 0, width(), H);
+    // The technology view's page area fills the window (its status strip is hidden).
+    scxUserForm_->setGeometry(0, 0, width(), main_.globals().AusgModus == 2 ? height() : H);
 
     QSize box;
     if (main_.globals().AusgModus == 1) {
@@ -1156,6 +1276,8 @@ void TfrmGSim::Stopohneclick()
     Timer500ms_U->stop();
     Timer_Z->stop();
     Pelk1glb& g = main_.globals();
+    if (g.AusgModus == 2)
+        visu_.tech.MultibilderStopen();
     if (g.process_flg == SIM) {
         visu_.simTable = SimValueTable{};
         main_.setStatusText(5, QString());

@@ -1,8 +1,8 @@
 #pragma once
 // "Visualisierung": the visualisation window, an MDI child of the main window. It shows the
-// running program as bars or time course (the technology pages come later; their items say so),
-// lends its tool bar to the main window's reserved panel while it is active and merges the menu of
-// its view and run mode into the main window's menu bar.
+// running program as bars, time course or technology pages, lends its tool bar to the main
+// window's reserved panel while it is active and merges the menu of its view and run mode into the
+// main window's menu bar.
 //
 // The window is thin: its logic (display values, course, display cycle, drawing, files) is
 // Visualis (zeptor/visualisation/visualis.h), which draws into an image the paint box shows. The
@@ -125,7 +125,9 @@ private:
     int tag_;
 };
 
-class TfrmGSim : public QWidget, public SimulationView {
+class TPageArea;
+
+class TfrmGSim : public QWidget, public SimulationView, public PageWindow {
     Q_OBJECT
 public:
     /// The five menus: one per view and run mode.
@@ -163,6 +165,9 @@ public:
     void Balken1Click();
     void Zeitverlauf1Click();
     void Technologie1Click();
+    void SeitennameSetzen1Click();
+    void Zuordnungslistespeichern1Click();
+    void mnuSeiteClick(int page);
     void Speichernunter1Click();
     void Drucken1Click();
     void Lgbsave01Click();
@@ -192,6 +197,17 @@ public:
     QLabel* lblLGBADGlb() const { return lblLGBADGlb_; }
     QLabel* lblSeite() const { return lblSeite_; }
     QGroupBox* gboStatus() const { return status_; }
+    TPageArea* scxUserForm() const { return scxUserForm_; }
+    /// The page entries of the technology menu ("mniSeite" + n), in order.
+    QList<QAction*> pageMenuItems() const { return pageItems_; }
+    QTimer* timer20ms() const { return Timer20ms_U; }
+    QTimer* timer500ms() const { return Timer500ms_U; }
+
+    // ---- PageWindow ---------------------------------------------------------------------------
+    PageArea* pageArea() override;
+    void technologyViewShown(bool shown) override;
+    void pageMenuChanged() override;
+    void pageTimersRunning(bool running) override;
     /// Shows what the display cycle changed (the frame timer does it once a frame).
     void flush();
 
@@ -227,6 +243,7 @@ private:
     void LeaveBalken_fenster();
     void InitGrafik_fenster();
     void LeaveGrafik_fenster();
+    void InitUser_fenster();
     void leaveView();
     void Stopohneclick();
     void labelDoubleClick(int tag, bool bem);
@@ -257,7 +274,9 @@ private:
     std::array<TTagLabel*, 16> symb_{};
     std::array<TTagLabel*, 16> bem_{};
     std::array<TTextBox*, 16> wert_{};
-    QScrollArea* scxUserForm_ = nullptr;
+    TPageArea* scxUserForm_ = nullptr;
+    QMenu* technologySet_ = nullptr;      // "S&et" of the technology menu: the page entries go there
+    QList<QAction*> pageItems_;
     QWidget* Panel1_ = nullptr;
     QGroupBox* status_ = nullptr;
     TDigitBox* lgbad_ = nullptr;
@@ -275,8 +294,6 @@ private:
     QTimer* Timer20ms_U = nullptr;
     QTimer* Timer500ms_U = nullptr;
     QTimer* Timer_Z = nullptr;
-    bool Timer20msFlag_U = false;
-    bool Timer500msFlag_U = false;
     std::array<TColor, 16> shownSymbColour_{};
     std::array<TColor, 16> shownBemColour_{};
 };

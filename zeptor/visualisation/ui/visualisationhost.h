@@ -100,6 +100,11 @@ public:
             limit_(info);
     }
 
+    /// The binding and value dialogs of the technology pages (nullptr: not available yet). The
+    /// host does not own them; windows created later use them.
+    void setPageDialogs(PageDialogs* d) { pageDialogs_ = d; }
+    PageDialogs* pageDialogs() const { return pageDialogs_; }
+
     /// The message when a translation is refused because a visualisation is open.
     static QString visualisationOpenText();
 
@@ -115,6 +120,7 @@ private:
     PrinterChooser printer_;
     ColourChooser colour_;
     std::function<void(const LimitDisplayInfo&)> limit_;
+    PageDialogs* pageDialogs_ = nullptr;
 };
 
 /// Makes the simulation part of the main window: the engine with the translator's program and
