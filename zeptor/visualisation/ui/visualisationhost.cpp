@@ -331,7 +331,7 @@ VisuRequestValues VisualisationHost::requestValues() const
         r.XXZeitWert = v.XXZeitWert;
         r.XXBalkenWert = v.XXBalkenWert;
         r.changeLGvalue = v.changeLGvalue;
-        r.ZiffU = v.ZiffU;
+        r.ZiffU = v.tech.ZiffU;
     }
     return r;
 }
