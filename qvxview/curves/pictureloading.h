@@ -47,7 +47,8 @@ public:
 
     /// Loads the file into CurrentSlot (whose FileName the caller has set, as well as
     /// OpenWindowCount and SkipBlocks). `dialogFileName` is the name the window caption shows.
-    /// Returns true when the slot was filled.
+    /// Returns true when the slot was filled. The file is read once, for its header and its
+    /// samples.
     bool OpenPictureInSlot(const QString& fileName, const QString& dialogFileName);
     /// Reads the header and runs the curve selection; true when it failed.
     bool LoadHeaderAndSelectCurves(const QString& fileName);
@@ -63,6 +64,10 @@ public:
     void loadPictureFile(const QString& file);
 
 private:
+    /// OpenPictureInSlot on the bytes of the file as read for this load (nullptr: unreadable).
+    bool openInSlot(const QString& dialogFileName, const QByteArray* file);
+    bool headerAndSelection(const QByteArray* file);
+
     CurveStore& store_;
     EvaluationSettings& settings_;
     LoadPort& port_;
