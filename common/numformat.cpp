@@ -509,6 +509,78 @@ bool realSyntax(std::string_view text, std::string_view& body, bool& neg, bool& 
 
 } // namespace
 
+namespace {
+
+constexpr double kExactDoublePow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The short road of a 48-bit real: a plain decimal (optional sign, digits with an optional point,
+// no exponent) of at most 15 significant digits and 22 decimals. Its digits and the power of ten
+// are exact doubles, so one division rounds the value correctly to a double; rounding that double
+// to the 48-bit real gives what rounding the value itself (and its extended-precision rounding)
+// gives unless the double lies exactly half-way between two 48-bit reals - then, and for every
+// other text, false, and the general conversion decides.
+inline bool shortReal48(const char* p, const char* e, Real48Bytes& out)
+{
+    bool neg = false;
+    if (p != e && (*p == '-' || *p == '+'))
+        neg = *p++ == '-';
+    std::uint64_t mant = 0;
+    int significant = 0, decimals = 0;
+    bool digits = false;
+    for (; p != e && static_cast<unsigned>(*p - '0') < 10; ++p) {
+        const unsigned d = static_cast<unsigned>(*p - '0');
+        if ((mant | d) != 0 && ++significant > 15)
+            return false;
+        mant = mant * 10 + d;
+        digits = true;
+    }
+    if (p != e && *p == '.') {
+        for (++p; p != e && static_cast<unsigned>(*p - '0') < 10; ++p) {
+            const unsigned d = static_cast<unsigned>(*p - '0');
+            if ((mant | d) != 0 && ++significant > 15)
+                return false;
+            mant = mant * 10 + d;
+            ++decimals;
+            digits = true;
+        }
+    }
+    if (!digits || p != e || decimals > 22)
+        return false;
+    double d = static_cast<double>(mant) / kExactDoublePow10[decimals];
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    if (((bits >> 52) & 0x7FF) != 0 && (bits & 0x1FFF) == 0x1000)
+        return false;
+    return tryEncodeReal48(neg ? -d : d, out);
+}
+
+} // namespace
+
+bool parseReal48Exact(std::string_view text, Real48Bytes& bytes)
+{
+    long double v;
+    if (!parseReal(text, v) || std::fabs(v) > static_cast<long double>(kReal48Max))
+        return false;
+    try {
+        bytes = encodeReal48(v);
+    } catch (const Real48Error&) {
+        return false;
+    }
+    return true;
+}
+
+bool parseReal48(std::string_view text, Real48Bytes& bytes)
+{
+    if (shortReal48(text.data(), text.data() + text.size(), bytes))
+        return true;
+    double v;
+    if (!parseReal48(text, v))
+        return false;
+    bytes = encodeReal48(v);
+    return true;
+}
+
 bool parseReal48(std::string_view text, double& value)
 {
     std::string_view body;

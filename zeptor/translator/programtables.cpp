@@ -5,8 +5,13 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <cstring>
-#include <optional>
 
 namespace zeptor {
 
@@ -278,55 +283,60 @@ bool TranslatedProgram::SaveVerbList(int n, const QString& dir, QString* error)
 {
     const QString path = tempFilePath(dir, n);
     const Bytes data = encodeTempFile(verb(n));
-    QFile f(path);
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (ok)
-        ok = f.write(reinterpret_cast<const char*>(data.data()), static_cast<qint64>(data.size())) ==
-             static_cast<qint64>(data.size());
-    if (ok) {
-        f.close();
-        ok = f.error() == QFileDevice::NoError;
+    const QByteArray native = QFile::encodeName(path);
+    // The file of an earlier translation is written over in place: creating a file anew costs the
+    // file system far more than the write. Anything but a plain file of its own (a link, a
+    // folder, a file with further names) is replaced by a new file instead.
+    int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    struct stat st = {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+        ::close(fd);
+        fd = -1;
     }
-    if (!ok) {
+    if (fd < 0) {
+        ::unlink(native.constData());
+        fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        st.st_size = 0;
+    }
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        std::size_t done = 0;
+        while (done < data.size() && err == 0) {
+            const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                err = w < 0 ? errno : EIO;
+            else
+                done += static_cast<std::size_t>(w);
+        }
+        // A longer old file loses its rest (never cut to nothing, which would make the file
+        // system write it out at once).
+        if (err == 0 && st.st_size > static_cast<off_t>(data.size()) && ::ftruncate(fd, static_cast<off_t>(data.size())) != 0)
+            err = errno;
+        if (::close(fd) != 0 && err == 0 && errno != EINTR)
+            err = errno;
+    }
+    if (err != 0) {
         if (error)
             *error = QStringLiteral("Die tempor\u00e4re Datei %1 kann nicht geschrieben werden (%2).")
-                         .arg(path, f.errorString());
+                         .arg(path, QString::fromLocal8Bit(std::strerror(err)));
         return false;
     }
-    FreememVerbList(n);
     return true;
 }
 
-TranslatedProgram::LoadResult TranslatedProgram::LoadVerbList(int n, const QString& dir, QString* error)
+void removeTempFiles(const QString& dir, int from)
 {
-    const QString path = tempFilePath(dir, n);
-    std::optional<Bytes> data;
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        const qint64 size = f.size();
-        Bytes b(static_cast<std::size_t>(std::max<qint64>(size, 0)));
-        if (size >= 0 && f.read(reinterpret_cast<char*>(b.data()), size) == size)
-            data = std::move(b);
-    }
-    if (!data) {
-        if (error)
-            *error = QStringLiteral("Die tempor\u00e4re Datei %1 fehlt oder kann nicht gelesen werden.").arg(path);
-        return LoadResult::Missing;
-    }
-    if (!decodeTempFile(*data, verb(n))) {
-        if (error)
-            *error = QStringLiteral("Die tempor\u00e4re Datei %1 ist besch\u00e4digt.").arg(path);
-        return LoadResult::Damaged;
-    }
-    return LoadResult::Loaded;
+    for (int n = std::max(from, 1); n <= maxRegfkt; ++n)
+        ::unlink(QFile::encodeName(tempFilePath(dir, n)).constData());
 }
 
 void TranslatedProgram::ReleaseSIMTabROM(const QString& dir)
 {
     // Every descriptor, not only 1..Regfktanz: a translation that failed part-way may have tables
     // and files of functions beyond the count it had reached.
-    for (int n = 1; n <= maxRegfkt; ++n)
-        QFile::remove(tempFilePath(dir, n));
+    removeTempFiles(dir, 1);
     clear();
 }
 

@@ -2,6 +2,12 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <cstring>
 
@@ -21,12 +27,33 @@ bool blankOnly(const char* p, std::size_t n)
 
 SourceFile SourceFile::load(const QString& path)
 {
-    QFile f(path);
+    // One read of the whole file into its buffer.
     QByteArray bytes;
     bool ok = false;
-    if (f.open(QIODevice::ReadOnly)) {
-        bytes = f.readAll();
-        ok = f.error() == QFileDevice::NoError;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st = {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            bytes.resize(static_cast<qsizetype>(st.st_size));
+            qsizetype got = 0;
+            ok = true;
+            for (;;) {
+                if (got == bytes.size())
+                    bytes.resize(got + 4096);  // the file grew since fstat
+                const ssize_t r = ::read(fd, bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r < 0) {
+                    ok = false;
+                    break;
+                }
+                if (r == 0)
+                    break;
+                got += r;
+            }
+            bytes.resize(got);
+        }
+        ::close(fd);
     }
     SourceFile s = fromBytes(path, ok ? bytes : QByteArray());
     s.exists_ = ok;

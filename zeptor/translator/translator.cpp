@@ -22,6 +22,9 @@ constexpr int kMaxGpDenominator = 20;    // a0..an of "GP" are 21 values at most
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
+/// A term ends at a blank, a tabulator or a ";".
+bool isTermEnd(char c) { return c == ' ' || c == '\t' || c == ';'; }
+
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 std::string upper(std::string_view s)
@@ -74,15 +77,19 @@ std::int16_t low16(std::int64_t v) { return static_cast<std::int16_t>(static_cas
 
 void Translator::SymbolIndex::clear()
 {
-    slots_.assign(1024, Slot{});
+    // The table keeps its size from pass to pass and translation to translation.
+    if (slots_.empty())
+        slots_.assign(1024, 0);
+    else
+        std::fill(slots_.begin(), slots_.end(), 0);
     used_ = 0;
 }
 
 std::size_t Translator::SymbolIndex::slotOf(std::uint64_t key) const
 {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-    while (slots_[i].key != 0 && slots_[i].key != key)
+    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 40) & mask;
+    while (slots_[i] != 0 && (slots_[i] & kKeyMask) != key)
         i = (i + 1) & mask;
     return i;
 }
@@ -91,8 +98,8 @@ CellHandle Translator::SymbolIndex::find(std::uint64_t key) const
 {
     if (slots_.empty())
         return kNoCell;
-    const Slot& s = slots_[slotOf(key)];
-    return s.key == key ? s.cell : kNoCell;
+    const std::uint64_t s = slots_[slotOf(key)];
+    return s != 0 ? static_cast<CellHandle>(s >> kCellShift) : kNoCell;
 }
 
 void Translator::SymbolIndex::insert(std::uint64_t key, CellHandle cell)
@@ -100,19 +107,18 @@ void Translator::SymbolIndex::insert(std::uint64_t key, CellHandle cell)
     if (slots_.empty())
         clear();
     if (2 * (used_ + 1) > slots_.size()) {
-        std::vector<Slot> old;
+        std::vector<std::uint64_t> old;
         old.swap(slots_);
-        slots_.assign(old.size() * 2, Slot{});
+        slots_.assign(old.size() * 2, 0);
         used_ = 0;
-        for (const Slot& s : old)
-            if (s.key != 0)
-                insert(s.key, s.cell);
+        for (const std::uint64_t s : old)
+            if (s != 0)
+                insert(s & kKeyMask, static_cast<CellHandle>(s >> kCellShift));
     }
-    Slot& s = slots_[slotOf(key)];
-    if (s.key == 0)
+    std::uint64_t& s = slots_[slotOf(key)];
+    if (s == 0)
         ++used_;
-    s.key = key;
-    s.cell = cell;
+    s = key | (static_cast<std::uint64_t>(cell) << kCellShift);
 }
 
 // ---- Results ----------------------------------------------------------------------------------
@@ -172,8 +178,10 @@ bool Translator::begin()
     if (!tempDir_.isEmpty() && tempDir_ != dir)
         prog_.ReleaseSIMTabROM(tempDir_);
     tempDir_ = dir;
-    // The previous program's tables and the temporary files of functions 1..10 go first.
-    prog_.ReleaseSIMTabROM(tempDir_);
+    // The previous program's tables go first. Its temporary files are written over by this
+    // translation's, and the ones it does not write are deleted at its end (all of them when it
+    // fails), so that no old file outlasts it.
+    prog_.clear();
     files_.clear();
     includeLookups_.clear();
 
@@ -197,6 +205,7 @@ void Translator::startPass()
     f_ = mainFile_;
     y_ = 1;
     x_ = 1;
+    atLine();
     includes_.clear();
     g_.WorkFilePath = mainFile_->path();
     prog_.Regfktanz = 0;
@@ -240,11 +249,6 @@ bool Translator::step()
 bool Translator::finishPass()
 {
     if (pass_ == 1) {
-        QString err;
-        if (prog_.Regfktanz >= 1 && !prog_.SaveVerbList(prog_.Regfktanz, tempDir_, &err)) {
-            failFile(err);
-            return false;
-        }
         pass1Functions_ = prog_.Regfktanz;
         pass_ = 2;
         g_.pass = 2;
@@ -255,14 +259,8 @@ bool Translator::finishPass()
         failFile(QStringLiteral("Die Quelle %1 hat sich w\u00e4hrend der \u00dcbersetzung ge\u00e4ndert.").arg(g_.Simfile));
         return false;
     }
-    // LoadVerbListe: every function's tables back into memory.
-    for (int n = prog_.Regfktanz; n >= 1; --n) {
-        QString err;
-        if (prog_.LoadVerbList(n, tempDir_, &err) != TranslatedProgram::LoadResult::Loaded) {
-            failFile(err);
-            return false;
-        }
-    }
+    // Every function's tables are in memory, and its temporary file holds them as they are.
+    removeTempFiles(tempDir_, prog_.Regfktanz + 1);
     g_.pass = 3;
     progress_.gaugeValue = progress_.gaugeMax;
     endTranslation(TranslationStatus::Succeeded);
@@ -390,17 +388,16 @@ bool Translator::termCutOk()
 bool Translator::skipToTerm()
 {
     for (;;) {
-        const std::string_view line = f_->line(y_);
-        const int len = static_cast<int>(line.size());
-        while (x_ <= len && isBlankOrTab(line[static_cast<std::size_t>(x_ - 1)]))
+        while (x_ <= ll_ && isBlankOrTab(lp_[x_ - 1]))
             ++x_;
-        if (x_ <= len)
+        if (x_ <= ll_)
             return true;
         if (!lineEndOk())
             return false;
         if (y_ < f_->lineCount()) {
             ++y_;
             x_ = 1;
+            atLine();
             continue;
         }
         if (f_->textBeyondLastLine()) {
@@ -414,6 +411,7 @@ bool Translator::skipToTerm()
             f_ = fr.file;
             y_ = fr.y;
             x_ = fr.x;
+            atLine();
             g_.WorkFilePath = f_->path();
             continue;
         }
@@ -426,17 +424,14 @@ bool Translator::readTerm(std::string_view& term)
 {
     if (!skipToTerm())
         return false;
-    const std::string_view line = f_->line(y_);
-    const int len = static_cast<int>(line.size());
-    const int start = x_;
-    while (x_ <= len) {
-        const char c = line[static_cast<std::size_t>(x_ - 1)];
-        if (isBlankOrTab(c) || c == ';')
-            break;
-        ++x_;
-    }
-    term = line.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(x_ - start));
-    if (x_ > len && !termCutOk())
+    const char* const start = lp_ + (x_ - 1);
+    const char* const end = lp_ + ll_;
+    const char* p = start;
+    while (p != end && !isTermEnd(*p))
+        ++p;
+    term = std::string_view(start, static_cast<std::size_t>(p - start));
+    x_ += static_cast<int>(p - start);
+    if (p == end && !termCutOk())
         return false;
     return true;
 }
@@ -444,13 +439,11 @@ bool Translator::readTerm(std::string_view& term)
 bool Translator::expectSemicolon()
 {
     for (;;) {
-        const std::string_view line = f_->line(y_);
-        const int len = static_cast<int>(line.size());
         // Only the blank counts here; a tabulator before the ";" is an error.
-        while (x_ <= len && line[static_cast<std::size_t>(x_ - 1)] == ' ')
+        while (x_ <= ll_ && lp_[x_ - 1] == ' ')
             ++x_;
-        if (x_ <= len) {
-            if (line[static_cast<std::size_t>(x_ - 1)] != ';') {
+        if (x_ <= ll_) {
+            if (lp_[x_ - 1] != ';') {
                 fail(19);
                 return false;
             }
@@ -462,6 +455,7 @@ bool Translator::expectSemicolon()
         if (y_ < f_->lineCount()) {
             ++y_;
             x_ = 1;
+            atLine();
             continue;
         }
         if (f_->textBeyondLastLine())
@@ -505,11 +499,11 @@ bool Translator::readReal48(ddc::Real48Bytes& r, double& v)
     if (!readConstantTerm(term))
         return false;
     // A term that is no number, or a number that a 48-bit real cannot hold.
-    if (!ddc::parseReal48(term, v)) {
+    if (!ddc::parseReal48(term, r)) {
         fail(6);
         return false;
     }
-    ddc::encodeReal48(v, r.data());
+    v = ddc::decodeReal48(r);
     return true;
 }
 
@@ -535,24 +529,11 @@ bool Translator::skipCommentLine()
     }
     ++y_;
     x_ = 1;
+    atLine();
     return true;
 }
 
 // ---- Appends ----------------------------------------------------------------------------------
-
-bool Translator::tableSpace(std::int32_t pos, int size)
-{
-    if (pass_ == 2 && !tablesReady_) {
-        // After the last "ENDE" no function takes statements.
-        fail(29);
-        return false;
-    }
-    if (pos + size > kMaxTableBytes) {
-        fail(14);
-        return false;
-    }
-    return true;
-}
 
 bool Translator::rangeOk(double v)
 {
@@ -563,27 +544,28 @@ bool Translator::rangeOk(double v)
     return true;
 }
 
-bool Translator::take(Bytes VerbRecType::*table, std::int32_t& pos, int size, std::uint8_t*& at)
+bool Translator::takeFailed()
+{
+    // After the last "ENDE" no function takes statements; otherwise the table is full.
+    fail(pass_ == 2 && !tablesReady_ ? 29 : 14);
+    return false;
+}
+
+inline bool Translator::take(Table table, std::int32_t& pos, int size, std::uint8_t*& at)
 {
     at = nullptr;
-    if (!tableSpace(pos, size))
-        return false;
-    if (pass_ == 2) {
-        Bytes& t = prog_.verb(fn_).*table;
-        if (static_cast<std::size_t>(pos + size) > t.size()) {
-            fail(14);
-            return false;
-        }
-        at = t.data() + pos;
-    }
-    pos += size;
+    const std::int32_t next = pos + size;
+    if (next > kMaxTableBytes || (pass_ == 2 && (!tablesReady_ || next > tableSize_[table])))
+        return takeFailed();
+    at = pass_ == 2 ? tableData_[table] + pos : nullptr;
+    pos = next;
     return true;
 }
 
 bool Translator::appendOpcode(std::uint16_t word)
 {
     std::uint8_t* at;
-    if (!take(&VerbRecType::Reihe1adr, reihePos_, 2, at))
+    if (!take(kReihe, reihePos_, 2, at))
         return false;
     if (at)
         ddc::putU16(at, word);
@@ -595,7 +577,7 @@ bool Translator::appendOpcode(std::uint16_t word)
 bool Translator::appendParam(TypeSet typ, std::int16_t value)
 {
     std::uint8_t* at;
-    if (!take(&VerbRecType::STO1adr, stoPos_, paramEntrySize(typ), at))
+    if (!take(kSTO, stoPos_, paramEntrySize(typ), at))
         return false;
     if (at)
         putParamInt(at, typ, value);
@@ -605,7 +587,7 @@ bool Translator::appendParam(TypeSet typ, std::int16_t value)
 bool Translator::appendAdrs(CellHandle h)
 {
     std::uint8_t* at;
-    if (!take(&VerbRecType::STO1adr, stoPos_, paramEntrySize(ADRS), at))
+    if (!take(kSTO, stoPos_, paramEntrySize(ADRS), at))
         return false;
     if (at)
         putParamAdrs(at, h);
@@ -615,7 +597,7 @@ bool Translator::appendAdrs(CellHandle h)
 bool Translator::appendReal(const ddc::Real48Bytes& r, double v, bool checkRange)
 {
     std::uint8_t* at;
-    if ((checkRange && !rangeOk(v)) || !take(&VerbRecType::STO1adr, stoPos_, paramEntrySize(REA), at))
+    if ((checkRange && !rangeOk(v)) || !take(kSTO, stoPos_, paramEntrySize(REA), at))
         return false;
     if (at)
         putParamReal(at, r);
@@ -635,7 +617,7 @@ bool Translator::appendRealValue(long double v)
 bool Translator::appendCell(const ddc::Real48Bytes& r, double v)
 {
     std::uint8_t* at;
-    if (!rangeOk(v) || !take(&VerbRecType::ASTO0adr, astoPos_, reallength, at))
+    if (!rangeOk(v) || !take(kASTO, astoPos_, reallength, at))
         return false;
     if (at)
         std::memcpy(at, r.data(), reallength);
@@ -645,7 +627,7 @@ bool Translator::appendCell(const ddc::Real48Bytes& r, double v)
 bool Translator::appendWorking(const ddc::Real48Bytes& r, double v)
 {
     std::uint8_t* at;
-    if (!rangeOk(v) || !take(&VerbRecType::ASO1adr, asoPos_, reallength, at))
+    if (!rangeOk(v) || !take(kASO, asoPos_, reallength, at))
         return false;
     if (at)
         std::memcpy(at, r.data(), reallength);
@@ -673,15 +655,17 @@ bool Translator::ResetPtr(int n)
     prog_.marke_nr = 0;
     stoPos_ = astoPos_ = asoPos_ = reihePos_ = 0;
     pveWords_ = 0;
-    tablesReady_ = false;
-    if (pass_ == 2 && fn_ <= pass1Functions_) {
-        QString err;
-        if (prog_.LoadVerbList(fn_, tempDir_, &err) != TranslatedProgram::LoadResult::Loaded ||
-            !prog_.verb(fn_).symbolTablesAllocated) {
-            failFile(err);
-            return false;
+    // Pass 1 sized and allocated the function's tables (zero, as pass 1 stores no value); pass 2
+    // fills them in place.
+    tablesReady_ = pass_ == 2 && fn_ <= pass1Functions_ && prog_.verb(fn_).symbolTablesAllocated &&
+                   prog_.verb(fn_).runTablesAllocated;
+    if (tablesReady_) {
+        VerbRecType& v = prog_.verb(fn_);
+        Bytes* tables[kTableCount] = {&v.STO1adr, &v.ASTO0adr, &v.ASO1adr, &v.Reihe1adr};
+        for (int t = 0; t < kTableCount; ++t) {
+            tableData_[static_cast<std::size_t>(t)] = tables[t]->data();
+            tableSize_[static_cast<std::size_t>(t)] = static_cast<std::int32_t>(tables[t]->size());
         }
-        tablesReady_ = true;
     }
     return true;
 }
@@ -697,14 +681,9 @@ bool Translator::endFunction()
         v.ASO1Len = static_cast<std::int16_t>(asoPos_);
         v.Reihe1Len = static_cast<std::int16_t>(reihePos_);
         v.CRefLen = static_cast<std::int32_t>(workCRef_.size()) * CRefListLength;
-        // GetmemVerbList: the previous function goes to its temporary file first.
-        if (n > 1 && !prog_.SaveVerbList(n - 1, tempDir_, &err)) {
-            failFile(err);
-            return false;
-        }
         v.STO1adr.assign(static_cast<std::size_t>(stoPos_), 0);
         v.ASTO0adr.assign(static_cast<std::size_t>(astoPos_), 0);
-        v.CRefadr = workCRef_;
+        v.CRefadr = std::move(workCRef_);
         v.symbolTablesAllocated = true;
         prog_.GetmemVerbListohneASTO0(n);
         return true;
@@ -714,7 +693,7 @@ bool Translator::endFunction()
         failFile(QStringLiteral("Die Quelle %1 hat sich w\u00e4hrend der \u00dcbersetzung ge\u00e4ndert.").arg(g_.Simfile));
         return false;
     }
-    v.CRefadr = workCRef_;
+    v.CRefadr = std::move(workCRef_);
     for (std::size_t i = 0; i < marke_.size() && i < v.marke1adr.size(); ++i) {
         const marke_type_rec& m = marke_[i];
         v.marke1adr[i] = marke1_type_rec{m.reihe_, m.STO_, m.ASO_, m.neu_nr};
@@ -1230,6 +1209,7 @@ bool Translator::cmdInclude()
     f_ = inc;
     y_ = 1;
     x_ = 1;
+    atLine();
     g_.WorkFilePath = f_->path();
     return true;
 }

@@ -174,10 +174,12 @@ private:
     bool appendRealValue(long double v);
     bool appendCell(const ddc::Real48Bytes& r, double v);
     bool appendWorking(const ddc::Real48Bytes& r, double v);
-    bool tableSpace(std::int32_t pos, int size);
+    /// The tables of the current function that statements append to.
+    enum Table { kSTO, kASTO, kASO, kReihe, kTableCount };
     /// Reserves `size` bytes at `pos` of a table of the current function: pass 1 only counts,
     /// pass 2 also gives where to write. False (error reported) when there is no room.
-    bool take(Bytes VerbRecType::*table, std::int32_t& pos, int size, std::uint8_t*& at);
+    bool take(Table table, std::int32_t& pos, int size, std::uint8_t*& at);
+    bool takeFailed();
 
     // Functions.
     bool InitPtr();
@@ -200,9 +202,17 @@ private:
     std::unordered_map<std::string, const SourceFile*> includeLookups_;
     const SourceFile* mainFile_ = nullptr;
 
-    // Reading position.
+    // Reading position, and the line y_ of f_.
     const SourceFile* f_ = nullptr;
     int y_ = 1, x_ = 1;
+    const char* lp_ = nullptr;
+    int ll_ = 0;
+    void atLine()
+    {
+        const std::string_view l = f_->line(y_);
+        lp_ = l.data();
+        ll_ = static_cast<int>(l.size());
+    }
     std::vector<IncludeFrame> includes_;   // saved positions of the including files
     bool failed_ = false;
     bool stopped_ = false;                 // "STOP" read
@@ -214,7 +224,9 @@ private:
     bool TR_AKT = true;
     std::array<std::string, 30> Bed_TR;   // conditional-translation symbols (first four characters)
     int fn_ = 1;                           // function being read
-    bool tablesReady_ = false;             // pass 2: the current function's tables are loaded
+    bool tablesReady_ = false;             // pass 2: the current function's tables are allocated
+    std::array<std::uint8_t*, kTableCount> tableData_{};   // pass 2: the current function's tables
+    std::array<std::int32_t, kTableCount> tableSize_{};
     std::int32_t stoPos_ = 0, astoPos_ = 0, asoPos_ = 0, reihePos_ = 0;
     int pveWords_ = 0;
     std::vector<CRefListType> workCRef_;   // working cross-reference list of the current function
@@ -234,12 +246,12 @@ private:
         void insert(std::uint64_t key, CellHandle cell);
 
     private:
-        struct Slot {
-            std::uint64_t key = 0;  // 0: empty (a key holds the name's length, never 0)
-            CellHandle cell = kNoCell;
-        };
+        // A slot holds the key (its first four characters and their count, 35 bits, never 0) and
+        // the cell handle (24 bits) above it; 0 is an empty slot.
+        static constexpr std::uint64_t kKeyMask = (1ULL << 35) - 1;
+        static constexpr int kCellShift = 35;
         std::size_t slotOf(std::uint64_t key) const;
-        std::vector<Slot> slots_;
+        std::vector<std::uint64_t> slots_;
         std::size_t used_ = 0;
     };
     SymbolIndex symbols_;
