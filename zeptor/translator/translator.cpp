@@ -385,7 +385,7 @@ bool Translator::termCutOk()
     return false;
 }
 
-bool Translator::skipToTerm()
+inline bool Translator::skipToTerm()
 {
     for (;;) {
         while (x_ <= ll_ && isBlankOrTab(lp_[x_ - 1]))
@@ -420,7 +420,7 @@ bool Translator::skipToTerm()
     }
 }
 
-bool Translator::readTerm(std::string_view& term)
+inline bool Translator::readTerm(std::string_view& term)
 {
     if (!skipToTerm())
         return false;
@@ -436,7 +436,7 @@ bool Translator::readTerm(std::string_view& term)
     return true;
 }
 
-bool Translator::expectSemicolon()
+inline bool Translator::expectSemicolon()
 {
     for (;;) {
         // Only the blank counts here; a tabulator before the ";" is an error.
@@ -466,7 +466,7 @@ bool Translator::expectSemicolon()
     }
 }
 
-bool Translator::readIdentifierTerm(std::string_view& term)
+inline bool Translator::readIdentifierTerm(std::string_view& term)
 {
     if (!expectSemicolon() || !readTerm(term))
         return false;
@@ -488,12 +488,12 @@ bool Translator::readIdentifier(std::string& id)
     return true;
 }
 
-bool Translator::readConstantTerm(std::string_view& term)
+inline bool Translator::readConstantTerm(std::string_view& term)
 {
     return expectSemicolon() && readTerm(term);
 }
 
-bool Translator::readReal48(ddc::Real48Bytes& r, double& v)
+inline bool Translator::readReal48(ddc::Real48Bytes& r, double& v)
 {
     std::string_view term;
     if (!readConstantTerm(term))
@@ -535,7 +535,7 @@ bool Translator::skipCommentLine()
 
 // ---- Appends ----------------------------------------------------------------------------------
 
-bool Translator::rangeOk(double v)
+inline bool Translator::rangeOk(double v)
 {
     if (rangeCheck_ && std::fabs(v) >= 32.0) {
         fail(25);
@@ -562,7 +562,7 @@ inline bool Translator::take(Table table, std::int32_t& pos, int size, std::uint
     return true;
 }
 
-bool Translator::appendOpcode(std::uint16_t word)
+inline bool Translator::appendOpcode(std::uint16_t word)
 {
     std::uint8_t* at;
     if (!take(kReihe, reihePos_, 2, at))
@@ -574,7 +574,7 @@ bool Translator::appendOpcode(std::uint16_t word)
     return true;
 }
 
-bool Translator::appendParam(TypeSet typ, std::int16_t value)
+inline bool Translator::appendParam(TypeSet typ, std::int16_t value)
 {
     std::uint8_t* at;
     if (!take(kSTO, stoPos_, paramEntrySize(typ), at))
@@ -584,7 +584,7 @@ bool Translator::appendParam(TypeSet typ, std::int16_t value)
     return true;
 }
 
-bool Translator::appendAdrs(CellHandle h)
+inline bool Translator::appendAdrs(CellHandle h)
 {
     std::uint8_t* at;
     if (!take(kSTO, stoPos_, paramEntrySize(ADRS), at))
@@ -594,7 +594,7 @@ bool Translator::appendAdrs(CellHandle h)
     return true;
 }
 
-bool Translator::appendReal(const ddc::Real48Bytes& r, double v, bool checkRange)
+inline bool Translator::appendReal(const ddc::Real48Bytes& r, double v, bool checkRange)
 {
     std::uint8_t* at;
     if ((checkRange && !rangeOk(v)) || !take(kSTO, stoPos_, paramEntrySize(REA), at))
@@ -614,7 +614,7 @@ bool Translator::appendRealValue(long double v)
     return appendReal(r, ddc::decodeReal48(r));
 }
 
-bool Translator::appendCell(const ddc::Real48Bytes& r, double v)
+inline bool Translator::appendCell(const ddc::Real48Bytes& r, double v)
 {
     std::uint8_t* at;
     if (!rangeOk(v) || !take(kASTO, astoPos_, reallength, at))
@@ -624,7 +624,7 @@ bool Translator::appendCell(const ddc::Real48Bytes& r, double v)
     return true;
 }
 
-bool Translator::appendWorking(const ddc::Real48Bytes& r, double v)
+inline bool Translator::appendWorking(const ddc::Real48Bytes& r, double v)
 {
     std::uint8_t* at;
     if (!rangeOk(v) || !take(kASO, asoPos_, reallength, at))
@@ -854,14 +854,14 @@ bool Translator::MN(int command)
     return !stopped_;
 }
 
-bool Translator::paramR()
+inline bool Translator::paramR()
 {
     ddc::Real48Bytes r;
     double v;
     return readReal48(r, v) && appendReal(r, v);
 }
 
-bool Translator::paramN()
+inline bool Translator::paramN()
 {
     std::int64_t v;
     return readInteger(v) && appendParam(INTG, low16(v));
@@ -896,7 +896,7 @@ bool Translator::paramB()
 bool Translator::paramS() { return symbolParam(true); }
 bool Translator::paramO() { return symbolParam(false); }
 
-bool Translator::paramW()
+inline bool Translator::paramW()
 {
     ddc::Real48Bytes r;
     double v;
