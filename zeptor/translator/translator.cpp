@@ -650,6 +650,7 @@ bool Translator::ResetPtr(int n)
     fn_ = n + 1;
     progress_.function = fn_;
     workCRef_.clear();
+    workCRef_.reserve(1024);
     marke_.clear();
     clearLabels();
     prog_.marke_nr = 0;
