@@ -547,12 +547,28 @@ inline bool shortReal48(const char* p, const char* e, Real48Bytes& out)
     }
     if (!digits || p != e || decimals > 22)
         return false;
-    double d = static_cast<double>(mant) / kExactDoublePow10[decimals];
+    if (mant == 0) {
+        out = Real48Bytes{};
+        return true;
+    }
+    const double d = static_cast<double>(mant) / kExactDoublePow10[decimals];
     std::uint64_t bits;
     std::memcpy(&bits, &d, 8);
-    if (((bits >> 52) & 0x7FF) != 0 && (bits & 0x1FFF) == 0x1000)
+    const std::uint64_t rest = bits & 0x1FFF;
+    if (rest == 0x1000)
         return false;
-    return tryEncodeReal48(neg ? -d : d, out);
+    // The 52 bits after the point rounded to 39 (no tie here), the exponent rebiased from 1023 to
+    // 129; 1e-22 .. 1e15 lie well within the 48-bit real's range.
+    std::uint64_t m39 = (bits & ((1ULL << 52) - 1)) >> 13;
+    int exp = static_cast<int>((bits >> 52) & 0x7FF) - 1023 + 129;
+    if (rest > 0x1000 && ++m39 == (1ULL << 39)) {
+        m39 = 0;
+        ++exp;
+    }
+    const std::uint64_t w = static_cast<std::uint64_t>(exp) | (m39 << 8) | (neg ? (1ULL << 47) : 0);
+    for (int i = 0; i < 6; ++i)
+        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(w >> (8 * i));
+    return true;
 }
 
 } // namespace

@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zeptor {
 
 namespace {
@@ -24,6 +28,52 @@ bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 /// A term ends at a blank, a tabulator or a ";".
 bool isTermEnd(char c) { return c == ' ' || c == '\t' || c == ';'; }
+
+// The first byte of [p, end) that is no blank and no tabulator (end when there is none); 16 bytes
+// at a time while they lie before `limit`.
+inline const char* skipBlanks(const char* p, const char* end, const char* limit)
+{
+#if defined(__SSE2__)
+    while (p < end && p + 16 <= limit) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned blank = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')))));
+        if (blank != 0xFFFF) {
+            p += __builtin_ctz(~blank);
+            return p < end ? p : end;
+        }
+        p += 16;
+    }
+    if (p >= end)
+        return end;
+#endif
+    while (p < end && isBlankOrTab(*p))
+        ++p;
+    return p;
+}
+
+// The first byte of [p, end) that ends a term (end when there is none), 16 at a time likewise.
+inline const char* termEnd(const char* p, const char* end, const char* limit)
+{
+#if defined(__SSE2__)
+    while (p < end && p + 16 <= limit) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))),
+                                          _mm_cmpeq_epi8(x, _mm_set1_epi8(';')));
+        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (m != 0) {
+            p += __builtin_ctz(m);
+            return p < end ? p : end;
+        }
+        p += 16;
+    }
+    if (p >= end)
+        return end;
+#endif
+    while (p < end && !isTermEnd(*p))
+        ++p;
+    return p;
+}
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
@@ -388,8 +438,8 @@ bool Translator::termCutOk()
 inline bool Translator::skipToTerm()
 {
     for (;;) {
-        while (x_ <= ll_ && isBlankOrTab(lp_[x_ - 1]))
-            ++x_;
+        if (x_ <= ll_)
+            x_ = static_cast<int>(skipBlanks(lp_ + (x_ - 1), lp_ + ll_, bytesEnd_) - lp_) + 1;
         if (x_ <= ll_)
             return true;
         if (!lineEndOk())
@@ -426,9 +476,7 @@ inline bool Translator::readTerm(std::string_view& term)
         return false;
     const char* const start = lp_ + (x_ - 1);
     const char* const end = lp_ + ll_;
-    const char* p = start;
-    while (p != end && !isTermEnd(*p))
-        ++p;
+    const char* const p = termEnd(start, end, bytesEnd_);
     term = std::string_view(start, static_cast<std::size_t>(p - start));
     x_ += static_cast<int>(p - start);
     if (p == end && !termCutOk())

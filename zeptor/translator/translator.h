@@ -207,11 +207,13 @@ private:
     int y_ = 1, x_ = 1;
     const char* lp_ = nullptr;
     int ll_ = 0;
+    const char* bytesEnd_ = nullptr;   // the reader may look at the file's bytes up to here
     void atLine()
     {
         const std::string_view l = f_->line(y_);
         lp_ = l.data();
         ll_ = static_cast<int>(l.size());
+        bytesEnd_ = f_->bytesEnd();
     }
     std::vector<IncludeFrame> includes_;   // saved positions of the including files
     bool failed_ = false;
