@@ -234,6 +234,8 @@ bool Translator::begin()
     prog_.clear();
     files_.clear();
     includeLookups_.clear();
+    steps_.clear();
+    replayed_ = 0;
 
     savedWorkFilePath_ = g_.WorkFilePath;
     g_.WorkFilePath = g_.Simfile;
@@ -287,12 +289,65 @@ bool Translator::step()
         endTranslation(TranslationStatus::Cancelled);
         return false;
     }
+    if (pass_ == 2)
+        return replayStep();
+    stepFlags_ = 0;
     if (!Parser()) {
         if (failed_ || !running())
             return false;
     }
+    StepRecord r = stepAppend_;
+    r.file = f_;
+    r.statements = progress_.statements;
+    r.function = progress_.function;
+    r.y = y_;
+    r.inInclude = progress_.inInclude;
+    r.flags = stepFlags_ | (stopped_ ? kStepStop : 0);
+    steps_.push_back(r);
     if (stopped_ && running())
         finishPass();
+    return running();
+}
+
+bool Translator::replayStep()
+{
+    if (replayed_ >= steps_.size()) {
+        // Cannot happen: pass 2 has as many statements as pass 1.
+        failFile(QStringLiteral("Die Quelle %1 hat sich w\u00e4hrend der \u00dcbersetzung ge\u00e4ndert.").arg(g_.Simfile));
+        return false;
+    }
+    const StepRecord& r = steps_[replayed_++];
+    if ((r.flags & kStepAppends) && prog_.Regfktanz >= pass1Functions_) {
+        // After the last "ENDE" no function takes statements.
+        f_ = r.appendFile;
+        y_ = r.appendLine;
+        x_ = r.appendColumn;
+        fail(29);
+        return false;
+    }
+    if (r.flags & kStepGraf)
+        g_.graf_aktiv = 1;
+    if (r.flags & kStepEnde) {
+        // The function's tables are complete since pass 1: its temporary file is written now.
+        const int n = ++prog_.Regfktanz;
+        QString err;
+        if (!prog_.SaveVerbList(n, tempDir_, &err)) {
+            failFile(err);
+            return false;
+        }
+    }
+    f_ = r.file;
+    y_ = r.y;
+    g_.WorkFilePath = f_->path();
+    progress_.statements = r.statements;
+    progress_.function = r.function;
+    progress_.inInclude = r.inInclude;
+    if (!r.inInclude)
+        progress_.gaugeValue = mainFile_->lineCount() + 1 + r.y;
+    if (r.flags & kStepStop) {
+        stopped_ = true;
+        finishPass();
+    }
     return running();
 }
 
@@ -300,6 +355,7 @@ bool Translator::finishPass()
 {
     if (pass_ == 1) {
         pass1Functions_ = prog_.Regfktanz;
+        replayed_ = 0;
         pass_ = 2;
         g_.pass = 2;
         startPass();
@@ -357,6 +413,7 @@ void Translator::endTranslation(TranslationStatus s)
     // Working buffers and line buffers.
     std::vector<CRefListType>().swap(workCRef_);
     std::vector<marke_type_rec>().swap(marke_);
+    std::vector<StepRecord>().swap(steps_);
     clearLabels();
     symbols_.clear();
     includes_.clear();
@@ -594,8 +651,7 @@ inline bool Translator::rangeOk(double v)
 
 bool Translator::takeFailed()
 {
-    // After the last "ENDE" no function takes statements; otherwise the table is full.
-    fail(pass_ == 2 && !tablesReady_ ? 29 : 14);
+    fail(14);
     return false;
 }
 
@@ -603,9 +659,18 @@ inline bool Translator::take(Table table, std::int32_t& pos, int size, std::uint
 {
     at = nullptr;
     const std::int32_t next = pos + size;
-    if (next > kMaxTableBytes || (pass_ == 2 && (!tablesReady_ || next > tableSize_[table])))
+    if (next > kMaxTableBytes)
         return takeFailed();
-    at = pass_ == 2 ? tableData_[table] + pos : nullptr;
+    if ((stepFlags_ & kStepAppends) == 0) {
+        stepFlags_ |= kStepAppends;
+        stepAppend_.appendFile = f_;
+        stepAppend_.appendLine = y_;
+        stepAppend_.appendColumn = x_;
+    }
+    Bytes& b = stage_[static_cast<std::size_t>(table)];
+    if (static_cast<std::size_t>(next) > b.size())
+        b.resize(std::max<std::size_t>(static_cast<std::size_t>(next), 2 * b.size()));
+    at = b.data() + pos;
     pos = next;
     return true;
 }
@@ -704,62 +769,46 @@ bool Translator::ResetPtr(int n)
     prog_.marke_nr = 0;
     stoPos_ = astoPos_ = asoPos_ = reihePos_ = 0;
     pveWords_ = 0;
-    // Pass 1 sized and allocated the function's tables (zero, as pass 1 stores no value); pass 2
-    // fills them in place.
-    tablesReady_ = pass_ == 2 && fn_ <= pass1Functions_ && prog_.verb(fn_).symbolTablesAllocated &&
-                   prog_.verb(fn_).runTablesAllocated;
-    if (tablesReady_) {
-        VerbRecType& v = prog_.verb(fn_);
-        Bytes* tables[kTableCount] = {&v.STO1adr, &v.ASTO0adr, &v.ASO1adr, &v.Reihe1adr};
-        for (int t = 0; t < kTableCount; ++t) {
-            tableData_[static_cast<std::size_t>(t)] = tables[t]->data();
-            tableSize_[static_cast<std::size_t>(t)] = static_cast<std::int32_t>(tables[t]->size());
-        }
-    }
     return true;
 }
 
 bool Translator::endFunction()
 {
+    // Pass 1 only (pass 2 plays the end of the function back): the tables at their lengths, with
+    // the values stored and the branches resolved; the engine's tables zero.
     const int n = ++prog_.Regfktanz;
     VerbRecType& v = prog_.verb(n);
-    QString err;
-    if (pass_ == 1) {
-        v.STO1Len = static_cast<std::int16_t>(stoPos_);
-        v.ASTO1Len = static_cast<std::int16_t>(astoPos_);
-        v.ASO1Len = static_cast<std::int16_t>(asoPos_);
-        v.Reihe1Len = static_cast<std::int16_t>(reihePos_);
-        v.CRefLen = static_cast<std::int32_t>(workCRef_.size()) * CRefListLength;
-        v.STO1adr.assign(static_cast<std::size_t>(stoPos_), 0);
-        v.ASTO0adr.assign(static_cast<std::size_t>(astoPos_), 0);
-        v.CRefadr = std::move(workCRef_);
-        v.symbolTablesAllocated = true;
-        prog_.GetmemVerbListohneASTO0(n);
-        return true;
-    }
-    if (v.STO1Len != stoPos_ || v.ASTO1Len != astoPos_ || v.ASO1Len != asoPos_ || v.Reihe1Len != reihePos_ ||
-        v.CRefLen != static_cast<std::int32_t>(workCRef_.size()) * CRefListLength) {
-        failFile(QStringLiteral("Die Quelle %1 hat sich w\u00e4hrend der \u00dcbersetzung ge\u00e4ndert.").arg(g_.Simfile));
-        return false;
-    }
+    v.STO1Len = static_cast<std::int16_t>(stoPos_);
+    v.ASTO1Len = static_cast<std::int16_t>(astoPos_);
+    v.ASO1Len = static_cast<std::int16_t>(asoPos_);
+    v.Reihe1Len = static_cast<std::int16_t>(reihePos_);
+    v.CRefLen = static_cast<std::int32_t>(workCRef_.size()) * CRefListLength;
+    auto built = [this](Table t, std::int32_t len) {
+        const Bytes& b = stage_[static_cast<std::size_t>(t)];
+        return Bytes(b.begin(), b.begin() + len);
+    };
+    v.STO1adr = built(kSTO, stoPos_);
+    v.ASTO0adr = built(kASTO, astoPos_);
+    v.ASO1adr = built(kASO, asoPos_);
+    v.Reihe1adr = built(kReihe, reihePos_);
+    v.ASO0adr.assign(static_cast<std::size_t>(asoPos_), 0);
+    v.ASTO1adr.assign(static_cast<std::size_t>(astoPos_), 0);
     v.CRefadr = std::move(workCRef_);
+    v.marke1adr.assign(maxmarke, marke1_type_rec{});
     for (std::size_t i = 0; i < marke_.size() && i < v.marke1adr.size(); ++i) {
         const marke_type_rec& m = marke_[i];
         v.marke1adr[i] = marke1_type_rec{m.reihe_, m.STO_, m.ASO_, m.neu_nr};
     }
-    if (!prog_.SaveVerbList(n, tempDir_, &err)) {
-        failFile(err);
-        return false;
-    }
+    v.symbolTablesAllocated = true;
+    v.runTablesAllocated = true;
+    stepFlags_ |= kStepEnde;
     return true;
 }
 
 void Translator::resolveBranch(marke_type_rec& m)
 {
     m.found = true;
-    if (pass_ != 2)
-        return;
-    Bytes& sto = prog_.verb(fn_).STO1adr;
+    Bytes& sto = stage_[kSTO];
     // Count the entries from the first placeholder up to the label.
     int cA = 0, cI = 0, cD = 0, cR = 0;
     std::size_t p = static_cast<std::size_t>(m.STO_);
@@ -864,6 +913,7 @@ bool Translator::MN(int command)
         break;
     case cmd::GRAF:
         g_.graf_aktiv = 1;
+        stepFlags_ |= kStepGraf;
         break;
     case cmd::INTF:
         ok = paramN() && paramN();
@@ -899,7 +949,7 @@ bool Translator::MN(int command)
     progress_.function = prog_.Regfktanz + 1;
     progress_.inInclude = !includes_.empty();
     if (!progress_.inInclude)
-        progress_.gaugeValue = pass_ == 1 ? y_ : mainFile_->lineCount() + 1 + y_;
+        progress_.gaugeValue = y_;
     return !stopped_;
 }
 

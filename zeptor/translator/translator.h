@@ -226,9 +226,30 @@ private:
     bool TR_AKT = true;
     std::array<std::string, 30> Bed_TR;   // conditional-translation symbols (first four characters)
     int fn_ = 1;                           // function being read
-    bool tablesReady_ = false;             // pass 2: the current function's tables are allocated
-    std::array<std::uint8_t*, kTableCount> tableData_{};   // pass 2: the current function's tables
-    std::array<std::int32_t, kTableCount> tableSize_{};
+    // Pass 1 builds the current function's tables here, their values included.
+    std::array<Bytes, kTableCount> stage_;
+
+    // Pass 2 reads the same text with the same grammar and so makes the same appends as pass 1
+    // (which has stored them): what each of its statements does besides is kept from pass 1 and
+    // played back, step by step, with the same progress, files and errors.
+    struct StepRecord {
+        const SourceFile* file = nullptr;        // the file being read after the statement
+        std::int32_t statements = 0;
+        std::int32_t function = 0;
+        std::int32_t y = 0;                      // line after the statement
+        bool inInclude = false;
+        std::uint8_t flags = 0;                  // kStepGraf, kStepEnde, kStepStop, kStepAppends
+        // Where the statement made its first append (reported as error 29 when no function
+        // takes it, after the last "ENDE").
+        const SourceFile* appendFile = nullptr;
+        std::int32_t appendLine = 0, appendColumn = 0;
+    };
+    static constexpr std::uint8_t kStepGraf = 1, kStepEnde = 2, kStepStop = 4, kStepAppends = 8;
+    std::vector<StepRecord> steps_;
+    std::size_t replayed_ = 0;
+    std::uint8_t stepFlags_ = 0;
+    StepRecord stepAppend_;
+    bool replayStep();
     std::int32_t stoPos_ = 0, astoPos_ = 0, asoPos_ = 0, reihePos_ = 0;
     int pveWords_ = 0;
     std::vector<CRefListType> workCRef_;   // working cross-reference list of the current function
