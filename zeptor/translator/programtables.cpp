@@ -220,28 +220,31 @@ Bytes encodeTempFile(const VerbRecType& v)
     const std::size_t aso = static_cast<std::size_t>(std::max<std::int16_t>(v.ASO1Len, 0));
     const std::size_t asto = static_cast<std::size_t>(std::max<std::int16_t>(v.ASTO1Len, 0));
     const std::size_t reihe = static_cast<std::size_t>(std::max<std::int16_t>(v.Reihe1Len, 0));
-    ddc::RecordWriter w(8 + 2 * aso + reihe + asto + kMarke1TableBytes);
-    w.i16(v.ASO1Len);
-    w.i16(v.ASO1Len);
-    w.i16(v.ASTO1Len);
-    w.i16(v.Reihe1Len);
-    auto block = [&w](const Bytes& b, std::size_t len) {
-        const std::size_t have = std::min(len, b.size());
-        w.bytes(b.data(), have);
-        w.zeros(len - have);
+    Bytes out(8 + 2 * aso + reihe + asto + kMarke1TableBytes, 0);
+    std::uint8_t* p = out.data();
+    ddc::putU16(p, static_cast<std::uint16_t>(v.ASO1Len));
+    ddc::putU16(p + 2, static_cast<std::uint16_t>(v.ASO1Len));
+    ddc::putU16(p + 4, static_cast<std::uint16_t>(v.ASTO1Len));
+    ddc::putU16(p + 6, static_cast<std::uint16_t>(v.Reihe1Len));
+    p += 8;
+    // Each block at its length: what a table lacks stays zero.
+    auto block = [&p](const Bytes& b, std::size_t len) {
+        std::memcpy(p, b.data(), std::min(len, b.size()));
+        p += len;
     };
     block(v.ASO1adr, aso);
     block(v.ASO0adr, aso);
     block(v.Reihe1adr, reihe);
     block(v.ASTO1adr, asto);
-    for (int i = 0; i < maxmarke; ++i) {
-        const marke1_type_rec m = static_cast<std::size_t>(i) < v.marke1adr.size() ? v.marke1adr[static_cast<std::size_t>(i)] : marke1_type_rec{};
-        w.i32(m.reihe_anz);
-        w.i32(m.STO_anz);
-        w.i32(m.ASO_anz);
-        w.i32(m.neunr);
+    const std::size_t marks = std::min<std::size_t>(v.marke1adr.size(), maxmarke);
+    for (std::size_t i = 0; i < marks; ++i, p += kMarke1Bytes) {
+        const marke1_type_rec& m = v.marke1adr[i];
+        ddc::putU32(p, static_cast<std::uint32_t>(m.reihe_anz));
+        ddc::putU32(p + 4, static_cast<std::uint32_t>(m.STO_anz));
+        ddc::putU32(p + 8, static_cast<std::uint32_t>(m.ASO_anz));
+        ddc::putU32(p + 12, static_cast<std::uint32_t>(m.neunr));
     }
-    return w.take();
+    return out;
 }
 
 bool decodeTempFile(const Bytes& data, VerbRecType& v)

@@ -336,9 +336,11 @@ bool Translator::replayStep()
             return false;
         }
     }
-    f_ = r.file;
+    if (f_ != r.file) {
+        f_ = r.file;
+        g_.WorkFilePath = f_->path();
+    }
     y_ = r.y;
-    g_.WorkFilePath = f_->path();
     progress_.statements = r.statements;
     progress_.function = r.function;
     progress_.inInclude = r.inInclude;
