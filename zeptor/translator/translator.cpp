@@ -296,14 +296,13 @@ bool Translator::step()
         if (failed_ || !running())
             return false;
     }
-    StepRecord r = stepAppend_;
+    StepRecord& r = steps_.emplace_back(stepAppend_);
     r.file = f_;
     r.statements = progress_.statements;
-    r.function = progress_.function;
-    r.y = y_;
+    r.function = static_cast<std::uint8_t>(progress_.function);
+    r.y = static_cast<std::int16_t>(y_);
     r.inInclude = progress_.inInclude;
-    r.flags = stepFlags_ | (stopped_ ? kStepStop : 0);
-    steps_.push_back(r);
+    r.flags = static_cast<std::uint8_t>(stepFlags_ | (stopped_ ? kStepStop : 0));
     if (stopped_ && running())
         finishPass();
     return running();
@@ -415,7 +414,7 @@ void Translator::endTranslation(TranslationStatus s)
     // Working buffers and line buffers.
     std::vector<CRefListType>().swap(workCRef_);
     std::vector<marke_type_rec>().swap(marke_);
-    std::vector<StepRecord>().swap(steps_);
+    steps_.clear();  // keeps its room for the next translation
     clearLabels();
     symbols_.clear();
     includes_.clear();
@@ -666,8 +665,8 @@ inline bool Translator::take(Table table, std::int32_t& pos, int size, std::uint
     if ((stepFlags_ & kStepAppends) == 0) {
         stepFlags_ |= kStepAppends;
         stepAppend_.appendFile = f_;
-        stepAppend_.appendLine = y_;
-        stepAppend_.appendColumn = x_;
+        stepAppend_.appendLine = static_cast<std::int16_t>(y_);
+        stepAppend_.appendColumn = static_cast<std::uint8_t>(x_);
     }
     Bytes& b = stage_[static_cast<std::size_t>(table)];
     if (static_cast<std::size_t>(next) > b.size())

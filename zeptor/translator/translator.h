@@ -234,15 +234,16 @@ private:
     // played back, step by step, with the same progress, files and errors.
     struct StepRecord {
         const SourceFile* file = nullptr;        // the file being read after the statement
-        std::int32_t statements = 0;
-        std::int32_t function = 0;
-        std::int32_t y = 0;                      // line after the statement
-        bool inInclude = false;
-        std::uint8_t flags = 0;                  // kStepGraf, kStepEnde, kStepStop, kStepAppends
         // Where the statement made its first append (reported as error 29 when no function
         // takes it, after the last "ENDE").
         const SourceFile* appendFile = nullptr;
-        std::int32_t appendLine = 0, appendColumn = 0;
+        std::int32_t statements = 0;
+        std::int16_t y = 0;                      // line after the statement (1..401)
+        std::int16_t appendLine = 0;
+        std::uint8_t appendColumn = 0;           // 1..81
+        std::uint8_t function = 0;               // 1..11
+        std::uint8_t flags = 0;                  // kStepGraf, kStepEnde, kStepStop, kStepAppends
+        bool inInclude = false;
     };
     static constexpr std::uint8_t kStepGraf = 1, kStepEnde = 2, kStepStop = 4, kStepAppends = 8;
     std::vector<StepRecord> steps_;
