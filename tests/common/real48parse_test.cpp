@@ -5,6 +5,8 @@
 #include "common/numformat.h"
 #include "common/real48.h"
 
+#include "tests/support/testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,28 +15,6 @@
 using namespace ddc;
 
 namespace {
-
-/// The exact decimal text of n / 2^k.
-std::string dyadic(std::uint64_t n, int k)
-{
-    std::string d = std::to_string(n);
-    for (int i = 0; i < k; ++i) {
-        int carry = 0;
-        for (auto it = d.rbegin(); it != d.rend(); ++it) {
-            const int v = (*it - '0') * 5 + carry;
-            *it = static_cast<char>('0' + v % 10);
-            carry = v / 10;
-        }
-        if (carry)
-            d.insert(d.begin(), static_cast<char>('0' + carry));
-    }
-    if (k == 0)
-        return d;
-    if (static_cast<int>(d.size()) <= k)
-        d.insert(0, static_cast<std::size_t>(k - static_cast<int>(d.size()) + 1), '0');
-    d.insert(d.size() - static_cast<std::size_t>(k), ".");
-    return d;
-}
 
 class RealMaker {
 public:
@@ -84,9 +64,9 @@ private:
         const int e = pick(30) - 10;
         std::string s;
         if (e >= 0 && e <= 40) {
-            s = dyadic((1ULL << 40) + 2 * frac + 1, 40 - e);
+            s = ddc::test::dyadicDecimal((1ULL << 40) + 2 * frac + 1, 40 - e);
         } else {
-            s = dyadic((1ULL << 40) + 2 * frac + 1, 40) + "E" + (e < 0 ? "-" : "") + "0";  // plain tie at 2^0
+            s = ddc::test::dyadicDecimal((1ULL << 40) + 2 * frac + 1, 40) + "E" + (e < 0 ? "-" : "") + "0";  // plain tie at 2^0
         }
         switch (pick(4)) {
         case 0: break;

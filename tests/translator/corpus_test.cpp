@@ -33,29 +33,6 @@ namespace {
 
 constexpr int kPrograms = 600;
 
-/// The exact decimal text of n / 2^k.
-std::string dyadic(std::uint64_t n, int k)
-{
-    // n * 5^k as decimal digits, then the point k digits from the right.
-    std::string d = std::to_string(n);
-    for (int i = 0; i < k; ++i) {
-        int carry = 0;
-        for (auto it = d.rbegin(); it != d.rend(); ++it) {
-            const int v = (*it - '0') * 5 + carry;
-            *it = static_cast<char>('0' + v % 10);
-            carry = v / 10;
-        }
-        if (carry)
-            d.insert(d.begin(), static_cast<char>('0' + carry));
-    }
-    if (k == 0)
-        return d;
-    if (static_cast<int>(d.size()) <= k)
-        d.insert(0, static_cast<std::size_t>(k - static_cast<int>(d.size()) + 1), '0');
-    d.insert(d.size() - static_cast<std::size_t>(k), ".");
-    return d;
-}
-
 class ProgramGenerator {
 public:
     explicit ProgramGenerator(std::uint32_t seed) : rng_(seed) {}
@@ -139,7 +116,7 @@ private:
             // An exact tie between two neighbouring 48-bit reals, a little above or below it.
             const std::uint64_t f = (static_cast<std::uint64_t>(rng_()) << 7 ^ rng_()) & ((1ULL << 39) - 1);
             const int e = pick(5);  // value in [2^e, 2^(e+1)), below 32
-            std::string s = dyadic((1ULL << 40) + 2 * f + 1, 40 - e);
+            std::string s = ddc::test::dyadicDecimal((1ULL << 40) + 2 * f + 1, 40 - e);
             switch (pick(3)) {
             case 0: break;
             case 1: s += "0000001"; break;

@@ -229,7 +229,9 @@ Bytes encodeTempFile(const VerbRecType& v)
     p += 8;
     // Each block at its length: what a table lacks stays zero.
     auto block = [&p](const Bytes& b, std::size_t len) {
-        std::memcpy(p, b.data(), std::min(len, b.size()));
+        const std::size_t have = std::min(len, b.size());
+        if (have > 0)
+            std::memcpy(p, b.data(), have);
         p += len;
     };
     block(v.ASO1adr, aso);
