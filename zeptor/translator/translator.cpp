@@ -119,6 +119,15 @@ bool wholeNumber(std::string_view t, std::int64_t& out)
     return true;
 }
 
+/// The hash of a label for the pending-branch index (FNV-1a over its bytes).
+std::uint32_t labelHash(std::string_view label)
+{
+    std::uint32_t h = 2166136261u;
+    for (const char c : label)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
 std::int16_t low16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
 
 } // namespace
@@ -1020,7 +1029,11 @@ bool Translator::symbolParam(bool withInitialValue)
         return false;
     }
     CRefListType e;
-    e.Symb = upper(term.substr(0, 4));
+    // The key holds the first four characters in upper case.
+    const std::size_t n = static_cast<std::size_t>(key >> 32);
+    e.Symb.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        e.Symb[i] = static_cast<char>((key >> (8 * i)) & 0xFF);
     e.Symbadr = h;
     workCRef_.push_back(std::move(e));
     symbols_.insert(key, h);
@@ -1161,7 +1174,7 @@ bool Translator::cmdPVE()
     m.reihe_ = reihePos_;
     m.STO_ = stoPos_;
     m.ASO_ = asoPos_;
-    const std::size_t b = std::hash<std::string>{}(m.symb) % kLabelBuckets;
+    const std::size_t b = labelHash(m.symb) % kLabelBuckets;
     const int index = static_cast<int>(marke_.size());
     if (labelHead_[b] < 0)
         labelHead_[b] = index;
@@ -1184,7 +1197,7 @@ bool Translator::cmdMark()
     // Every pending branch with this label is placed here, in the order of recording; a branch
     // placed before means the label is placed twice.
     bool any = false;
-    for (int i = labelHead_[std::hash<std::string>{}(label) % kLabelBuckets]; i >= 0;) {
+    for (int i = labelHead_[labelHash(label) % kLabelBuckets]; i >= 0;) {
         marke_type_rec& m = marke_[static_cast<std::size_t>(i)];
         i = m.nextSameBucket;
         if (m.symb != label)
