@@ -33,6 +33,8 @@ bool isTermEnd(char c) { return c == ' ' || c == '\t' || c == ';'; }
 // at a time while they lie before `limit`.
 inline const char* skipBlanks(const char* p, const char* end, const char* limit)
 {
+    if (p < end && !isBlankOrTab(*p))
+        return p;  // most terms follow their ";" at once
 #if defined(__SSE2__)
     while (p < end && p + 16 <= limit) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
