@@ -414,17 +414,23 @@ PictureBlock readPictureBlock(const char* d, std::size_t n, const PictureBlockRe
             const int t = q.target[static_cast<std::size_t>(c)];
             const bool store = keep && t >= 0;
             std::string_view tok;
-            bool plain = false;
-            std::int64_t milli = 0;
+            std::int32_t v = 0;
 #if defined(__SSE2__)
             unsigned ts, te;
+            std::int64_t milli;
             TokenWindow::Token got = windowValid ? window.take(ts, te, milli) : TokenWindow::None;
             if (got == TokenWindow::None && (windowValid = window.fill(pos)))
                 got = window.take(ts, te, milli);
             if (got != TokenWindow::None) {
-                tok = std::string_view(d + window.base() + ts, te - ts);
-                pos = window.base() + te;
-                plain = got == TokenWindow::Plain;
+                const std::size_t base = window.base();
+                pos = base + te;
+                if (!store)
+                    continue;
+                if (got == TokenWindow::Plain && sampleOfMilli(milli, q.everySecond, v)) {
+                    rowOut[t] = v;
+                    continue;
+                }
+                tok = std::string_view(d + base + ts, te - ts);
             } else
 #endif
             {
@@ -432,16 +438,13 @@ PictureBlock readPictureBlock(const char* d, std::size_t n, const PictureBlockRe
                 windowValid = false;
                 pos = skipSeparators(d, n, pos);
                 tok = nextToken(d, n, pos);
+                if (!store)
+                    continue;
             }
-            if (!store)
-                continue;
-            std::int32_t v = 0;
-            if (!plain || !sampleOfMilli(milli, q.everySecond, v)) {
-                try {
-                    v = pictureSample(tok, q.everySecond);
-                } catch (const std::range_error&) {
-                    throw PictureValueError(r, c + 1);
-                }
+            try {
+                v = pictureSample(tok, q.everySecond);
+            } catch (const std::range_error&) {
+                throw PictureValueError(r, c + 1);
             }
             rowOut[t] = v;
         }
