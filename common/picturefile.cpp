@@ -6,6 +6,7 @@
 #include "common/real48.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -13,6 +14,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace ddc {
@@ -175,6 +177,36 @@ constexpr std::uint64_t kLowBytes[9] = {0,
                                         0xFFFFFFFFFFFFFFULL,
                                         0xFFFFFFFFFFFFFFFFULL};
 
+// 32 bytes at a time where the processor can.
+bool processorHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+std::atomic<bool> useWideMasks{processorHasAvx2()};
+
+// The masks of TokenWindow::fill for 64 bytes, 32 at a time.
+__attribute__((target("avx2"))) void wideMasks(const char* p, std::uint64_t& sep, std::uint64_t& dot, std::uint64_t& minus,
+                                               std::uint64_t& good, std::uint64_t& nonZero)
+{
+    for (int i = 0; i < 2; ++i) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
+        const __m256i y = _mm256_sub_epi8(x, _mm256_set1_epi8('0'));
+        const __m256i sepv = _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(0x20)), x);
+        const __m256i digv = _mm256_cmpeq_epi8(_mm256_min_epu8(y, _mm256_set1_epi8(9)), y);
+        const __m256i dotv = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('.'));
+        const __m256i minusv = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('-'));
+        const __m256i goodv = _mm256_or_si256(_mm256_or_si256(sepv, digv), _mm256_or_si256(dotv, minusv));
+        const __m256i nonZerov = _mm256_andnot_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('0')), digv);
+        const int shift = 32 * i;
+        sep |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(sepv))) << shift;
+        dot |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(dotv))) << shift;
+        minus |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(minusv))) << shift;
+        good |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(goodv))) << shift;
+        nonZero |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(nonZerov))) << shift;
+    }
+}
+
 // The tokens of 64 bytes of the file at once: bit i of each mask stands for byte base + i. A
 // window starts where a token ended (or at a token's start), so a token in it that has its end
 // in it as well lies wholly in it. Its short road takes a plain decimal of at most 7 digits before
@@ -184,7 +216,7 @@ class TokenWindow {
 public:
     enum Token { None, Plain, Other };
 
-    TokenWindow(const char* d, std::size_t n) : d_(d), n_(n) {}
+    TokenWindow(const char* d, std::size_t n) : d_(d), n_(n), wide_(useWideMasks.load(std::memory_order_relaxed)) {}
 
     /// Takes the 64 bytes at pos; false when the file has not the 4 bytes before them and the 80
     /// from them that the short road reads.
@@ -194,7 +226,10 @@ public:
             return false;
         base_ = pos;
         std::uint64_t sep = 0, dot = 0, minus = 0, good = 0, nonZero = 0;
-        for (int i = 0; i < 4; ++i) {
+        if (wide_)
+            wideMasks(d_ + pos, sep, dot, minus, good, nonZero);
+        else
+            for (int i = 0; i < 4; ++i) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d_ + pos + 16 * i));
             const __m128i y = _mm_sub_epi8(x, _mm_set1_epi8('0'));
             const __m128i sepv = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x20)), x);
@@ -289,6 +324,7 @@ private:
 
     const char* d_;
     std::size_t n_;
+    bool wide_;
     std::size_t base_ = 0;
     std::uint64_t starts_ = 0, ends_ = 0, minus_ = 0, dot_ = 0, bad_ = 0, nonZero_ = 0;
 };
@@ -325,6 +361,18 @@ std::int32_t pictureSample(std::string_view token, bool truncate)
         sampleOfMilli(milli, truncate, v))
         return v;
     return pictureSampleExact(token, truncate);
+}
+
+bool setPictureReaderWide(bool wide)
+{
+#if defined(__SSE2__)
+    const bool can = processorHasAvx2();
+    useWideMasks.store(wide && can);
+    return wide && can;
+#else
+    (void)wide;
+    return false;
+#endif
 }
 
 PictureValueError::PictureValueError(int sampleLine, int column)

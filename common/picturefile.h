@@ -100,6 +100,10 @@ std::int32_t pictureSample(std::string_view token, bool truncate);
 /// rounded or truncated. The reference of pictureSample.
 std::int32_t pictureSampleExact(std::string_view token, bool truncate);
 
+/// Whether the reader looks at 32 bytes at a time (where the processor can; the default) or 16;
+/// both give the same samples. Returns what is used from now on. For tests of both.
+bool setPictureReaderWide(bool wide);
+
 /// Reads block `skipBlocks` of the file's bytes into `out` (1200 rows of `rowStride` values, row
 /// r - 1 holding sample r; rows beyond the result's sampleCount are left as they were). Values are
 /// stored as round(x * 1000), ties to even (truncated toward zero in every-second mode); a number

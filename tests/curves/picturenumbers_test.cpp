@@ -236,7 +236,20 @@ Expected expectedSamples(const std::string& file, int columns, bool everySecond)
 
 } // namespace
 
-TEST(PictureNumbers, TheReaderAgreesTokenByTokenWithTheGeneralConversion)
+class ReaderWidth : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (setPictureReaderWide(GetParam()) != GetParam())
+            GTEST_SKIP() << "the processor has no 32-byte registers";
+    }
+    void TearDown() override { setPictureReaderWide(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(PictureNumbers, ReaderWidth, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Wide" : "Narrow"; });
+
+TEST_P(ReaderWidth, TheReaderAgreesTokenByTokenWithTheGeneralConversion)
 {
     // Files of random tokens between random separators (blanks, tabulators, line ends of every
     // kind, runs of them), of random lengths, so that tokens fall on every place of the reader's
