@@ -2,6 +2,7 @@
 
 #include "common/real48.h"
 
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cstring>
@@ -515,7 +516,7 @@ constexpr double kExactDoublePow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The short road of a 48-bit real: a plain decimal (optional sign, digits with an optional point,
-// no exponent) of at most 15 significant digits and 22 decimals. Its digits and the power of ten
+// no exponent) of at most 19 digits whose digits make a number below 10^15. Its digits and the power of ten
 // are exact doubles, so one division rounds the value correctly to a double; rounding that double
 // to the 48-bit real gives what rounding the value itself (and its extended-precision rounding)
 // gives unless the double lies exactly half-way between two 48-bit reals - then, and for every
@@ -525,27 +526,22 @@ inline bool shortReal48(const char* p, const char* e, Real48Bytes& out)
     bool neg = false;
     if (p != e && (*p == '-' || *p == '+'))
         neg = *p++ == '-';
+    // At most 19 digits in all (no overflow); the significant ones then make mant, which must stay
+    // below 10^15.
+    const char* const first = p;
     std::uint64_t mant = 0;
-    int significant = 0, decimals = 0;
-    bool digits = false;
-    for (; p != e && static_cast<unsigned>(*p - '0') < 10; ++p) {
-        const unsigned d = static_cast<unsigned>(*p - '0');
-        if ((mant | d) != 0 && ++significant > 15)
-            return false;
-        mant = mant * 10 + d;
-        digits = true;
-    }
+    for (; p != e && static_cast<unsigned>(*p - '0') < 10; ++p)
+        mant = mant * 10 + static_cast<unsigned>(*p - '0');
+    const long intDigits = p - first;
+    long decimals = 0;
     if (p != e && *p == '.') {
-        for (++p; p != e && static_cast<unsigned>(*p - '0') < 10; ++p) {
-            const unsigned d = static_cast<unsigned>(*p - '0');
-            if ((mant | d) != 0 && ++significant > 15)
-                return false;
-            mant = mant * 10 + d;
-            ++decimals;
-            digits = true;
-        }
+        const char* const frac = ++p;
+        for (; p != e && static_cast<unsigned>(*p - '0') < 10; ++p)
+            mant = mant * 10 + static_cast<unsigned>(*p - '0');
+        decimals = p - frac;
     }
-    if (!digits || p != e || decimals > 22)
+    if (p != e || intDigits + decimals == 0 || intDigits + decimals > 19 || decimals > 22 ||
+        mant >= 1000000000000000ULL)
         return false;
     if (mant == 0) {
         out = Real48Bytes{};
@@ -566,8 +562,12 @@ inline bool shortReal48(const char* p, const char* e, Real48Bytes& out)
         ++exp;
     }
     const std::uint64_t w = static_cast<std::uint64_t>(exp) | (m39 << 8) | (neg ? (1ULL << 47) : 0);
-    for (int i = 0; i < 6; ++i)
-        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(w >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out.data(), &w, 6);
+    } else {
+        for (int i = 0; i < 6; ++i)
+            out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(w >> (8 * i));
+    }
     return true;
 }
 
