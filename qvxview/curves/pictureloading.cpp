@@ -67,10 +67,16 @@ bool PictureLoader::headerAndSelection(const QByteArray* file)
     });
 }
 
+const QByteArray* PictureLoader::readForLoad(const QString& fileName)
+{
+    if (fileBytes_.capacity() > kKeptBufferBytes)
+        fileBytes_ = QByteArray();
+    return ddc::readFileInto(fileName, fileBytes_) ? &fileBytes_ : nullptr;
+}
+
 bool PictureLoader::OpenPictureInSlot(const QString& fileName, const QString& dialogFileName)
 {
-    const auto file = ddc::readFile(fileName);
-    return openInSlot(dialogFileName, file ? &*file : nullptr);
+    return openInSlot(dialogFileName, readForLoad(fileName));
 }
 
 bool PictureLoader::openInSlot(const QString& dialogFileName, const QByteArray* file)
@@ -170,8 +176,7 @@ void PictureLoader::loadPictureFile(const QString& file)
     store_.SkipBlocks = 0;
     store_.current().FileName = file;
     // One read serves every block of the file.
-    const auto bytes = ddc::readFile(file);
-    const QByteArray* data = bytes ? &*bytes : nullptr;
+    const QByteArray* data = readForLoad(file);
     bool ok = openInSlot(file, data);
     while (ok && !store_.EndOfFileReached) {
         const int next = store_.lowestFreeSlot();

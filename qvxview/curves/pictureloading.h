@@ -68,9 +68,14 @@ private:
     bool openInSlot(const QString& dialogFileName, const QByteArray* file);
     bool headerAndSelection(const QByteArray* file);
 
+    /// The file's bytes for the load that runs: one read for the header and all blocks.
+    const QByteArray* readForLoad(const QString& fileName);
+
     CurveStore& store_;
     EvaluationSettings& settings_;
     LoadPort& port_;
+    QByteArray fileBytes_;  // kept between loads (up to kKeptBufferBytes), so that memory is reused
+    static constexpr qsizetype kKeptBufferBytes = 1 << 20;
 };
 
 } // namespace qvxview
