@@ -174,12 +174,14 @@ void TfdlgTranslator::translate(const QString& runFile, std::function<void(bool)
     }
     busy_ = true;
     done_ = std::move(done);
+    // The first slice comes before the dialog is painted (a call queued before the dialog's
+    // repaints are), so that a short translation paints its result only.
+    QMetaObject::invokeMethod(this, &TfdlgTranslator::tick, Qt::QueuedConnection);
     move(150, 100);
     shownPass_ = 0;
     Showtranslator();
     show();
     raise();
-    timer_->start();
 }
 
 void TfdlgTranslator::Showtranslator()
