@@ -188,28 +188,6 @@ void TranslatedProgram::clear()
     *this = TranslatedProgram{};
 }
 
-void TranslatedProgram::GetmemVerbListohneASTO0(int n)
-{
-    VerbRecType& v = verb(n);
-    v.ASO1adr.assign(static_cast<std::size_t>(v.ASO1Len), 0);
-    v.ASO0adr.assign(static_cast<std::size_t>(v.ASO1Len), 0);
-    v.ASTO1adr.assign(static_cast<std::size_t>(v.ASTO1Len), 0);
-    v.Reihe1adr.assign(static_cast<std::size_t>(v.Reihe1Len), 0);
-    v.marke1adr.assign(maxmarke, marke1_type_rec{});
-    v.runTablesAllocated = true;
-}
-
-void TranslatedProgram::FreememVerbList(int n)
-{
-    VerbRecType& v = verb(n);
-    Bytes().swap(v.ASO1adr);
-    Bytes().swap(v.ASO0adr);
-    Bytes().swap(v.ASTO1adr);
-    Bytes().swap(v.Reihe1adr);
-    std::vector<marke1_type_rec>().swap(v.marke1adr);
-    v.runTablesAllocated = false;
-}
-
 QString tempFilePath(const QString& dir, int n)
 {
     return dir + QStringLiteral("rfkt") + QString::number(n) + QStringLiteral(".tmp");

@@ -189,11 +189,6 @@ struct TranslatedProgram {
     void clear();
 
     // -- Table operations of the two-pass translation ---------------------------------------
-    /// `GetmemVerbListohneASTO0`: allocates (zeroed) both working-value tables, the saved symbol
-    /// values, the opcode sequence and the resolved-branch table of function n at their lengths.
-    void GetmemVerbListohneASTO0(int n);
-    /// `FreememVerbList`: frees those five tables of function n.
-    void FreememVerbList(int n);
     /// `SaveVerbList`: writes function n's temporary file in `dir` once, in its final form; the
     /// tables stay in memory. A file of that name from an earlier translation is written over
     /// (never cut to nothing first); nothing is synced, as the file is deleted when the tables are

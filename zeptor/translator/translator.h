@@ -1,9 +1,11 @@
 #pragma once
-// The translator of the control language: reads the run file (and its includes) twice with the
-// same parser - pass 1 measures and allocates the tables of every controller function and parks
-// part of them in temporary files "rfkt<n>.tmp" in the project directory, pass 2 fills them and
-// resolves the forward branches - and leaves the translated program (TranslatedProgram) in memory,
-// or reports the first error with its number, file, line and column.
+// The translator of the control language, in two passes over the run file (and its includes):
+// pass 1 reads the text and builds the tables of every controller function with their values,
+// the forward branches resolved; pass 2, which would read the same text with the same grammar,
+// plays back what pass 1 recorded of each statement (progress, files, the errors only pass 2
+// reports) and writes each function's temporary file "rfkt<n>.tmp" in the project directory once,
+// at its "ENDE". It leaves the translated program (TranslatedProgram) in memory, or reports the
+// first error with its number, file, line and column.
 //
 // It needs no window. A caller either runs it in one go (run()) or steps it one statement at a
 // time (begin(), then step() until it returns false), so that a dialog can drive it from the event
