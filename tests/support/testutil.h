@@ -35,6 +35,8 @@ std::string hex(const QByteArray& b);
 std::string hex(const Bytes& b);
 /// Bytes from "81 00 ff" (blanks ignored).
 QByteArray unhex(const char* text);
+/// The exact decimal text of n / 2^k ("0.5" for 1, 1), for numbers half-way between two reals.
+std::string dyadicDecimal(std::uint64_t n, int k);
 
 /// Asks `cond` every 25 ms until it holds or `ms` have passed; its last answer.
 bool waitFor(const std::function<bool()>& cond, int ms);
