@@ -112,7 +112,7 @@ QString projectLibraryPath(const QString& runFile)
 
 QString missingLibraryText(const QString& libraryPath)
 {
-    return QStringLiteral("Ich kann das File ") + libraryPath + QStringLiteral(" nicht finden ..");
+    return missingFileText(libraryPath);
 }
 
 void ReadLibraryBlock(ProtocolModel& m, int axis, ProtocolVariant variant)
