@@ -133,7 +133,11 @@ public:
 /// displacement block's first row), curves 0..N counted from the left.
 struct ProtocolScatterState {
     static constexpr int kRows = 107;
-    std::int16_t ScatterCurveCount = 0;
+    bool EveryTenthCurve = false;
+    bool CurveRangeMode = false;
+    int CurveRangeFirst = 1;
+    int CurveRangeLast = 10;
+    int ScatterCurveCount = 0;
     std::vector<std::vector<QString>> ProtocolScatterData;  // [row][curve]
 };
 
