@@ -13,6 +13,8 @@
 #include "tests/support/testutil.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSize>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -148,6 +150,20 @@ class RecordingPlotters : public PlotterPort {
 public:
     RecordingPlotter p[6][4];
     ProtocolPlotter& plotter(int a, int k) override { return p[a][k]; }
+};
+
+/// Set-up pictures by name: the natural size of each picture that "decodes".
+class FakePictures : public SetupPicturePort {
+public:
+    QHash<QString, QSize> sizes;
+    int loads = 0;
+    std::optional<QSize> load(const QString& path) override
+    {
+        ++loads;
+        if (!sizes.contains(path))
+            return std::nullopt;
+        return sizes.value(path);
+    }
 };
 
 /// A run file with library, label files and the program directory in one temporary folder.
