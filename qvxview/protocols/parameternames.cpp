@@ -41,8 +41,12 @@ QByteArray joinLines(const QStringList& lines)
 void writeSideFile(const QString& runFile, const QString& ext, int axis, const QStringList& lines)
 {
     const QString path = ddc::changeExt(runFile, ext + QString::number(axis));
+    const QByteArray text = joinLines(lines);
+    // A file that holds these lines already is left alone (each reader reads a block more than once).
+    if (ddc::fileSize(path) == text.size() && ddc::readFile(path) == text)
+        return;
     QString error;
-    if (!ddc::writeFileAtomic(path, joinLines(lines), &error))
+    if (!ddc::writeFileAtomic(path, text, &error))
         qCWarning(lcProtocolNames) << "side file" << path << "not written:" << error;
 }
 
