@@ -2,6 +2,7 @@
 // the curves, then the re-parametrisations) beside a plain read of the same five files into lines
 // (the reference); and the scatter panel's "Alle Kurven" on one page of 150 curves (the curve table
 // and every curve drawn on the plotter) beside its first/last display alone.
+#include "common/cp1252.h"
 #include "common/fileio.h"
 #include "qvxview/protocols/csvprotocol.h"
 #include "qvxview/protocols/protocolscatter.h"
@@ -105,7 +106,7 @@ void BM_PlainReadOfTheFiveFiles(benchmark::State& state)
     CsvFixture& f = csvFixture();
     for (auto _ : state)
         for (const QString& file : f.files)
-            benchmark::DoNotOptimize(qvxview::csvLines(*ddc::readFile(file)));
+            benchmark::DoNotOptimize(ddc::linesFromCp1252(*ddc::readFile(file)));
 }
 BENCHMARK(BM_PlainReadOfTheFiveFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -5,7 +5,6 @@
 #include "common/fileio.h"
 #include "common/numformat.h"
 #include "common/paths.h"
-#include "common/textlines.h"
 #include "qvxview/protocols/parameternames.h"
 
 #include <cmath>
@@ -280,7 +279,7 @@ void readAxisFile(ProtocolModel& m, const QString& path, int k)
         ddc::showMessage(QStringLiteral("Lesefehler: Die Datei ") + path + QStringLiteral(" kann nicht gelesen werden."));
         return;
     }
-    const AxisFile f(path, csvLines(*data));
+    const AxisFile f(path, ddc::linesFromCp1252(*data));
     try {
         int axis = csvAxisOfLine(f.line(1));
         if (axis == 0)
@@ -373,14 +372,6 @@ void fillCompoundLists(ProtocolModel& m)
 }
 
 } // namespace
-
-QStringList csvLines(const QByteArray& text)
-{
-    QStringList out;
-    for (std::string_view l : zeptor::textLines(text))
-        out << ddc::fromCp1252(l);
-    return out;
-}
 
 CsvAxisFileNames csvAxisFiles(const QString& file)
 {

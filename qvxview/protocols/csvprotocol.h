@@ -38,9 +38,6 @@ constexpr int kCsvMaxEventRows = 20;
 /// Parametrisation columns of the grid.
 constexpr int kCsvLastParametrisationColumn = 5;
 
-/// The lines of a CSV protocol text (Windows-1252; CR LF, LF accepted).
-QStringList csvLines(const QByteArray& text);
-
 /// The five axis files that belong to a CSV protocol (index 1..5), formed from the file name only:
 /// with "_K" in the name the character after the first "_K" becomes the axis digit (a name that
 /// already holds "_K1" is file 1 itself), otherwise the character before the file name's first

@@ -4,7 +4,6 @@
 #include "common/dialogs.h"
 #include "common/fileio.h"
 #include "common/paths.h"
-#include "common/textlines.h"
 
 #include <QLoggingCategory>
 
@@ -16,18 +15,10 @@ namespace qvxview {
 
 namespace {
 
-QStringList textLinesOf(const QByteArray& text)
-{
-    QStringList out;
-    for (std::string_view l : zeptor::textLines(text))
-        out << ddc::fromCp1252(l);
-    return out;
-}
-
 QStringList fileLines(const QString& path)
 {
     auto data = ddc::readFile(path);
-    return data ? textLinesOf(*data) : QStringList();
+    return data ? ddc::linesFromCp1252(*data) : QStringList();
 }
 
 QByteArray joinLines(const QStringList& lines)
@@ -89,7 +80,7 @@ ModuleLine parseModuleLine(const QString& s)
 
 std::vector<ModuleLine> libraryBlock(const QByteArray& libraryText, int axis, ProtocolVariant variant)
 {
-    const QStringList lines = textLinesOf(libraryText);
+    const QStringList lines = ddc::linesFromCp1252(libraryText);
     const int length = variant == ProtocolVariant::Memory ? kMemoryBlockLines : csvBlockLength(lines);
     const int modules = variant == ProtocolVariant::Memory ? kMemoryModuleLines : length - 1;
     const int kept = variant == ProtocolVariant::Memory ? kMemoryModuleLines : std::clamp(modules, 0, kCsvModuleLinesMax);

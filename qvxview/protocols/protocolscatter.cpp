@@ -1,5 +1,6 @@
 #include "qvxview/protocols/protocolscatter.h"
 
+#include "common/cp1252.h"
 #include "common/dialogs.h"
 #include "common/fileio.h"
 #include "common/numformat.h"
@@ -35,7 +36,7 @@ std::optional<QStringList> pageLines(ProtocolModel& m, int a)
         ddc::showMessage(missingFileText(file));
         return std::nullopt;
     }
-    return csvLines(*data);
+    return ddc::linesFromCp1252(*data);
 }
 
 // A line of the file by number from 1; a file shorter than that reads it empty.

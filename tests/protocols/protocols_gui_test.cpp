@@ -13,6 +13,7 @@
 #include "qvxview/protocols/protocolscatter.h"
 
 #include "tests/protocols/csvfixture.h"
+#include "tests/protocols/modalrunner.h"
 #include "tests/protocols/protocolfixture.h"
 
 #include "common/tcolor.h"
@@ -36,15 +37,10 @@ using namespace qvxview;
 using namespace qvxview::ui;
 using qvxview::test::ImageBuilder;
 using ddc::test::ScriptedDialogs;
+using qvxview::test::Runner;
 using ddc::test::TempDir;
 
 namespace {
-
-struct Runner {
-    explicit Runner(ModalRunner r) { previous = setModalRunner(std::move(r)); }
-    ~Runner() { setModalRunner(previous); }
-    ModalRunner previous;
-};
 
 // pdftotext's text of a PDF; its pages are separated by form feeds.
 QString pdfText(const QString& pdf)

@@ -172,8 +172,9 @@ TEST_F(ScatterPanel, EveryTenthCurve)
         BitBtn11Click(*model);
         EXPECT_EQ(drawnColumns(c.curves), c.columns) << c.curves;
         // The never-filled column N + 1 (u = 0) is not drawn: the first curve drawn is u = 10.
-        if (!c.columns.empty())
+        if (!c.columns.empty()) {
             EXPECT_EQ(pens().front(), scatterPenColor(10, c.curves)) << c.curves;
+        }
         EXPECT_FALSE(model->scatter.EveryTenthCurve);
     }
 }

@@ -8,6 +8,7 @@
 #include "qvxview/protocols/scatterarchive.h"
 #include "qvxview/protocols/ui/tfrmstreukurve.h"
 
+#include "tests/protocols/modalrunner.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/testutil.h"
 
@@ -25,15 +26,10 @@
 using namespace qvxview;
 using namespace qvxview::ui;
 using ddc::test::ScriptedDialogs;
+using qvxview::test::Runner;
 using ddc::test::TempDir;
 
 namespace {
-
-struct Runner {
-    explicit Runner(ModalRunner r) { previous = setModalRunner(std::move(r)); }
-    ~Runner() { setModalRunner(previous); }
-    ModalRunner previous;
-};
 
 struct ScatterGui : ::testing::Test {
     TempDir prog;
