@@ -66,10 +66,19 @@ CsvFixture& csvFixture()
     return f;
 }
 
-void BM_ReadFiveCsvFilesOf150Curves(benchmark::State& state)
+// Reads the protocol; `firstTime`: as in a project read for the first time, the library's side
+// files (".UT", ".UU", ".UV" of five axes) are written as well.
+void readProtocol(benchmark::State& state, bool firstTime)
 {
     CsvFixture& f = csvFixture();
     for (auto _ : state) {
+        if (firstTime) {
+            state.PauseTiming();
+            for (const char* ext : {".UT", ".UU", ".UV"})
+                for (int a = 1; a <= 5; ++a)
+                    QFile::remove(f.base + "MAIN" + ext + QString::number(a));
+            state.ResumeTiming();
+        }
         qvxview::ProtocolGlobals globals;
         qvxview::ProtocolPlotters plotters;
         qvxview::ProtocolModel m(f.settings, globals, plotters);
@@ -78,26 +87,16 @@ void BM_ReadFiveCsvFilesOf150Curves(benchmark::State& state)
         benchmark::DoNotOptimize(m.page(5).parameters.cell(5, 10));
     }
 }
+
+void BM_ReadFiveCsvFilesOf150Curves(benchmark::State& state)
+{
+    readProtocol(state, false);
+}
 BENCHMARK(BM_ReadFiveCsvFilesOf150Curves)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The first reading of a project: the library's side files (".UT", ".UU", ".UV" of five axes) are
-// written as well.
 void BM_ReadFiveCsvFilesFirstTime(benchmark::State& state)
 {
-    CsvFixture& f = csvFixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (const char* ext : {".UT", ".UU", ".UV"})
-            for (int a = 1; a <= 5; ++a)
-                QFile::remove(f.base + "MAIN" + ext + QString::number(a));
-        state.ResumeTiming();
-        qvxview::ProtocolGlobals globals;
-        qvxview::ProtocolPlotters plotters;
-        qvxview::ProtocolModel m(f.settings, globals, plotters);
-        m.FileNames[1] = f.files[0];
-        qvxview::ReadCsvProtocol(m, f.files[0]);
-        benchmark::DoNotOptimize(m.page(5).parameters.cell(5, 10));
-    }
+    readProtocol(state, true);
 }
 BENCHMARK(BM_ReadFiveCsvFilesFirstTime)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
