@@ -7,6 +7,7 @@
 #include "qvxview/curves/evaluationsettings.h"
 #include "qvxview/curves/ui/tmainform.h"
 #include "qvxview/protocols/ui/protocolwindows.h"
+#include "qvxview/protocols/ui/tfrmstreukurve.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
                      &qvxview::ui::TMainForm::bringToFront);
 
     qvxview::ui::installProtocolWindows(mainForm);
+    qvxview::ui::installScatterWindows(mainForm);
     mainForm.FormCreate(programDir, args);
     // Qt's own dialogs and buttons speak the language of the settings.
     ddc::installQtTranslations(mainForm.settings().english() ? ddc::UiLanguage::English : ddc::UiLanguage::German);

@@ -397,9 +397,8 @@ void TMainForm::Streukurve_lesenClick()
         const QString file = ddc::dialogs().openFile(r);
         if (!file.isEmpty()) {
             settings_.DataDirectory = ddc::dirOf(file);
-            store_.CurrentSlot = 1;
-            store_.OpenWindowCount = 1;
-            store_.slot(1).FileName = file;
+            // The scatter-curve window keeps the archive's name itself; the curve windows'
+            // slots stay as they are.
             scatterWindow_(file);
         }
     }
