@@ -597,9 +597,10 @@ bool LibraryWindow::SaveAll()
         else
             ok = false;
     }
-    // The history names what was loaded; a library whose sets never loaded leaves it alone.
-    if (!FileList.empty() && FileList[0]->hasValues)
-        ok = writeHistory() && ok;
+    // The history names what was saved; a library whose sets never loaded, or a save that
+    // failed, leaves it alone.
+    if (ok && !FileList.empty() && FileList[0]->hasValues)
+        ok = writeHistory();
     return ok;
 }
 
