@@ -42,7 +42,7 @@ LibPmsSelection::LibPmsSelection(LibraryWindow& window, LibPmsMode mode)
 
     // The scan: every file of the directory whose name ends in ".pms", in any case.
     QDir d(dir_.isEmpty() ? QStringLiteral(".") : dir_);
-    QStringList names = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList names = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     names.erase(std::remove_if(names.begin(), names.end(),
                                [](const QString& n) { return !n.endsWith(QStringLiteral(".pms"), Qt::CaseInsensitive); }),
                 names.end());
