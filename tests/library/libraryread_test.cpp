@@ -99,6 +99,7 @@ TEST_F(LibFixture, ALibraryThatCannotBeReadToItsEndRaisesItsError)
         {"brace not first", " x{ANLAGE}\n", LibraryError::ELibIdentNotOK, "Kennung in .. nicht ok!", 0},
         {"no closing brace", "\n\n{ANLAGE\n", LibraryError::ELibIdentNotOK, "Kennung in .. nicht ok!", 0},
         {"empty file", "", LibraryError::ELibIdentNotOK, "Kennung in .. nicht ok!", 0},
+        {"empty identifier", "{ }\n", LibraryError::ELibIdentNotOK, "Kennung in .. nicht ok!", 0},
         {"18 characters", "{ABCDEFGHIJKLMNOPQR}\n", LibraryError::ELibIdentTooLong, "Kennung in .. zu lang!", 0},
         {"kind B and kind E on one place", "{X}\n%Ein{0,B,2, 4}\n%Wahl{0,E,2, 4}\n%Nach{0,I,1,1}\n", LibraryError::EPlaceParamExist,
          "Parameter Seite: 2, Zeile:  4 schon belegt durch \"Ein\";\rZweite Belegung : \"Wahl\"", 2},
@@ -125,9 +126,9 @@ TEST_F(LibFixture, ALibraryThatCannotBeReadToItsEndRaisesItsError)
         ASSERT_EQ(w->FileList.size(), 1u);
         EXPECT_EQ(set(0).count(), c.paramsRead);
     }
-    // Seventeen characters are an identifier.
+    // Seventeen characters are an identifier, blanks around them inside the braces are not.
     w->ClearLibPms();
-    put("X.LIB", "{ABCDEFGHIJKLMNOPQ}\n");
+    put("X.LIB", "{  ABCDEFGHIJKLMNOPQ }\n");
     read("X.LIB");
     EXPECT_EQ(set(0).libkennung, "ABCDEFGHIJKLMNOPQ");
 

@@ -43,11 +43,15 @@ IdentifierState parseIdentifier(QStringView line, QString* ident)
     const qsizetype close = line.indexOf(QLatin1Char('}'));
     if (line.isEmpty() || line[0] != QLatin1Char('{') || close < 0)
         return IdentifierState::NotOk;
-    const QStringView id = line.mid(1, close - 1);
+    // Set files hold the identifier on a line of its own, read without blanks around it; so
+    // blanks inside the braces are not part of it, and an empty one could never be found again.
+    const QString id = trimmed(line.mid(1, close - 1));
+    if (id.isEmpty())
+        return IdentifierState::NotOk;
     if (id.size() > kIdentifierLength)
         return IdentifierState::TooLong;
     if (ident)
-        *ident = id.toString();
+        *ident = id;
     return IdentifierState::Ok;
 }
 

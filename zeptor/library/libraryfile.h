@@ -83,7 +83,8 @@ QString capped(const QString& text, int cap);
 /// Blanks and control characters removed at both ends (the class library's Trim).
 QString trimmed(QStringView text);
 
-/// The identifier of a library's first non-empty line, or why it is not one.
+/// The identifier of a library's first non-empty line ("{" identifier "}", the "{" first; blanks
+/// inside the braces are not part of it), or why it is not one (none, empty, or longer than 17).
 enum class IdentifierState { Ok, NotOk, TooLong };
 IdentifierState parseIdentifier(QStringView trimmedLine, QString* ident);
 
