@@ -117,6 +117,7 @@ TfdlgLibPms::TfdlgLibPms(LibraryWindow& window, LibPmsMode mode, QWidget* parent
     int bx = 20;
     for (QPushButton* b : {ok_, cancel_, help_, verbinden_}) {
         b->setAutoDefault(false);
+        b->setDefault(b == ok_);
         if (!b->isVisibleTo(this) && b == verbinden_)
             continue;
         b->setGeometry(bx, by, 80, 26);

@@ -39,7 +39,7 @@ constexpr int kGroupDatei = 0;
 constexpr int kGroupLib = 2;
 constexpr int kGroupProtokoll = 4;
 
-constexpr int kLeftPanelWidth = 110;
+constexpr int kLeftPanelWidth = 130;
 constexpr int kTabPanelHeight = 24;
 constexpr int kScrollButtonWidth = 22;
 // The window's height at which the page layout has its nominal sizes.
@@ -310,7 +310,7 @@ void TfrmLib::buildPanels()
     rv->setSpacing(0);
     scx_ = new QScrollArea(right);
     scx_->setObjectName(QStringLiteral("scxSeiten"));
-    scx_->setWidgetResizable(false);
+    scx_->setWidgetResizable(true);
     page_ = new QWidget;
     page_->setObjectName(QStringLiteral("pnlSeite"));
     QPalette pp = page_->palette();
@@ -363,8 +363,6 @@ void TfrmLib::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     layoutTabPanel();
-    if (page_ && scx_)
-        page_->resize(std::max(scx_->viewport()->width(), page_->width()), page_->height());
 }
 
 void TfrmLib::showTabs(bool on)
@@ -595,7 +593,8 @@ void TfrmLib::ShowPage(int p)
     const int areaWidth = scx_->viewport()->width();
     const std::vector<PageControl> controls = lib_.ShowPage(p, heightFactor_, areaWidth);
     const int spacing = static_cast<int>(std::lround(heightFactor_ * 34));
-    page_->resize(std::max(areaWidth, 780), (maxplace + 2) * spacing);
+    // The page is as wide as the area (at least the drop-down lists) and holds every place.
+    page_->setMinimumSize(780, (maxplace + 2) * spacing);
     QWidget* frame = nullptr;
     for (const PageControl& c : controls) {
         QWidget* w = nullptr;
@@ -774,11 +773,14 @@ void LibraryHost::Lib1Click()
     w->show();
     // The window's own area is 600 high where the MDI area has the room (the page layout's
     // nominal size), else as high as the area allows.
-    const QSize area = main_.mdiArea()->viewport()->size();
-    const int frame = w->height() - f->height();
-    const int height = area.height() >= 200 ? std::min(600 + frame, area.height()) : 600 + frame;
-    const int width = area.width() >= 400 ? std::min(900, area.width()) : 900;
-    w->resize(width, height);
+    // (A window opened while the others are maximised is maximised too and keeps that size.)
+    if (!w->isMaximized()) {
+        const QSize area = main_.mdiArea()->viewport()->size();
+        const int frame = w->height() - f->height();
+        const int height = area.height() >= 200 ? std::min(600 + frame, area.height()) : 600 + frame;
+        const int width = area.width() >= 400 ? std::min(900, area.width()) : 900;
+        w->resize(width, height);
+    }
     main_.mdiArea()->setActiveSubWindow(w);
     f->FormCreate();
     if (!f->lib().HistList.empty())
