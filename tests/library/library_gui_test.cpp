@@ -474,3 +474,150 @@ TEST_F(LibWindow, SaveAsWritesTheChosenForm)
     EXPECT_EQ(dlg.texts(), QStringList{"Parametersatz lässt sich nicht vollständig in diesem Format speichern. Neues Format verwenden!"});
     EXPECT_EQ(f->lib().FileList[0]->pmsname, proj + "KOPIE.pms");
 }
+
+TEST_F(LibWindow, OpenReadsAnotherLibraryAndSaysTheWindowMustBeOpenedAgain)
+{
+    start();
+    TfrmLib* f = open();
+    ASSERT_NE(f, nullptr);
+    writeFile(proj + "ZWEI.LIB", "{ZWEI}\r\n%Z{0,I,1,1}\r\n");
+    writeFile(proj + "zwei.pms", "!; [ DDC-Pms V2.0 ]\r\nZWEI\r\n77\r\n");
+    dlg.files = {proj + "ZWEI.LIB"};
+    onModal<TfdlgLibPms>([](TfdlgLibPms* d) {
+        EXPECT_EQ(d->windowTitle(), "Bibliothek laden ...");
+        EXPECT_EQ(d->library(0)->text(), "ZWEI.LIB");
+        EXPECT_EQ(d->choice(0)->currentText(), "zwei.pms");
+        EXPECT_FALSE(d->source(0)->isVisible());
+        EXPECT_FALSE(d->verbindenButton()->isVisible());
+        d->okButton()->click();
+    });
+    f->action("Oeffnen1")->trigger();
+    ASSERT_EQ(dlg.fileRequests.size(), 1u);
+    EXPECT_EQ(dlg.fileRequests[0].caption, "Öffnen ...");
+    EXPECT_EQ(dlg.fileRequests[0].dir, proj);
+    EXPECT_EQ(dlg.fileRequests[0].filter, "DDC-Bibliotheken (*.lib)|*.lib|DDC-Parametersätze (*.pms)|*.pms|alle Dateien (*.*)|*.*");
+    ASSERT_EQ(dlg.messages.size(), 1u);
+    EXPECT_EQ(dlg.messages[0].text, "Die gesamte Information aller Seiten\rist erst beim zweiten Öffnen zugänglich\r also LIB - Fenster "
+                                    "schließen und nochmal öffnen !\r                                            - OK.");
+    EXPECT_EQ(dlg.messages[0].buttons, ddc::MsgButton::OkCancel);
+    EXPECT_EQ(dlg.messages[0].icon, ddc::MsgIcon::Error);
+    ASSERT_EQ(f->lib().FileList.size(), 1u);
+    EXPECT_EQ(f->lib().FileList[0]->at(0)->wert, "77");
+    EXPECT_EQ(control<QLineEdit>(f, "edtPlace2"), nullptr);   // the old page is gone
+
+    // Closing saves the new library's set and names it in the history.
+    closeLibrary(f);
+    EXPECT_EQ(file("zwei.pms"), QByteArray("!; [ DDC-Pms V2.0 ]\r\nZWEI\r\n77\r\n"));
+    const ddc::IniFile ini(g.DDC_Inifile);
+    EXPECT_EQ(ini.readString("LIBHISTORY", "MainLib", ""), "ZWEI.LIB");
+    EXPECT_EQ(ini.readString("LIBHISTORY", "MainPms", ""), "zwei.pms");
+}
+
+TEST_F(LibWindow, NewSetsAndTheFileNamesDialogSaveUnderTheChosenNames)
+{
+    start();
+    TfrmLib* f = open();
+    ASSERT_NE(f, nullptr);
+    f->action("NeuerParametersatz1")->trigger();
+    EXPECT_EQ(f->lib().FileList[0]->pmsname, proj + "neu_pms.pms");
+    EXPECT_EQ(control<QLineEdit>(f, "edtPlace4")->text(), "0");
+    EXPECT_EQ(control<QLineEdit>(f, "edtPlace2")->text(), "0");
+
+    // The dialog refuses the new set's name, then saves under the typed one.
+    onModal<TfdlgLibPms>([this](TfdlgLibPms* d) {
+        EXPECT_EQ(d->choice(0)->currentText(), "neu_pms.pms");
+        d->okButton()->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(dlg.texts(), QStringList{"Bitte Dateinamen für Parametersatz eingeben (bzw. ändern) !"});
+        d->choice(0)->setEditText("NEU.pms");
+        d->okButton()->click();
+    });
+    f->action("DateinamenZuordnen1")->trigger();
+    EXPECT_EQ(file("NEU.pms"), QByteArray("!; [ DDC-Pms V2.0 ]\r\nANLAGE\r\n!;\xfc\r\n0\r\n!;\r\n0\r\n!;\r\n!;\r\n!;\r\n!;\r\n"));
+    EXPECT_EQ(file("ANLAGE.pms"), kPms);
+    EXPECT_EQ(ddc::IniFile(g.DDC_Inifile).readString("LIBHISTORY", "MainPms", ""), "NEU.pms");
+
+    // Cancel keeps the sets and the names.
+    onModal<TfdlgLibPms>([](TfdlgLibPms* d) {
+        d->choice(0)->setEditText("ANDERS.pms");
+        d->cancelButton()->click();
+    });
+    f->action("DateinamenZuordnen1")->trigger();
+    ASSERT_EQ(f->lib().FileList.size(), 1u);
+    EXPECT_EQ(f->lib().FileList[0]->pmsname, proj + "NEU.pms");
+    EXPECT_FALSE(QFile::exists(proj + "ANDERS.pms"));
+}
+
+TEST_F(LibWindow, TheToolButtonsAndProtokollgeneratorRunTheMainWindowsCommands)
+{
+    start();
+    TfrmLib* f = open();
+    ASSERT_NE(f, nullptr);
+    QStringList ran;
+    for (const char* h : {"Zustand1Click", "Visualisierung1Click", "Anwenderprogramm1Click", "AuswertungClick"}) {
+        const QString handler = QString::fromLatin1(h);
+        w->setHandler(handler, [&ran, handler] { ran << handler; });
+    }
+    for (const char* b : {"tbnZustand", "tbnVisualis", "tbnAnwenderprog"}) {
+        QWidget* button = f->toolBar()->findChild<QWidget*>(QString::fromLatin1(b));
+        ASSERT_NE(button, nullptr) << b;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    f->action("Protokollgenerator1")->trigger();
+    EXPECT_EQ(ran, (QStringList{"Zustand1Click", "Visualisierung1Click", "Anwenderprogramm1Click", "AuswertungClick"}));
+    EXPECT_EQ(f->action("tbnSIM")->text(), "SIM");
+    EXPECT_EQ(f->action("tbnSIM")->toolTip(), "Run Simulation");
+}
+
+TEST(LibPmsDialog, RowsOfTheNamedLibrariesStandInTheScrollBoxAndTheLoadModeIsNarrow)
+{
+    ddc::test::TempDir dir;
+    ddc::test::ScriptedDialogs dlg;
+    Pelk1glb g;
+    g.CurrentDir = dir.path();
+    g.Simfile = dir.file("ANLAGE.DDT");
+    dir.write("ANLAGE.LIB", "{ANLAGE}\r\n!;{S1.LIB;}\r\n!;{S2.LIB;}\r\n");
+    dir.write("S1.LIB", "{S1}\r\n%A{0,I,1,1}\r\n");
+    dir.write("S2.LIB", "{S2}\r\n%B{0,I,1,2}\r\n");
+    dir.write("s2.pms", "!; [ DDC-Pms V2.0 ]\r\nS2\r\n1\r\n");
+    LibraryWindow w(g);
+    w.FormCreate();
+    w.ReadLib(dir.file("ANLAGE.LIB"));
+    ASSERT_EQ(w.FileList.size(), 3u);
+    w.FileList[2]->pmsname = "s2.pms";
+
+    TfdlgLibPms save(w, LibPmsMode::wtSave);
+    EXPECT_EQ(save.windowTitle(), "Alle Dateien Speichern");
+    for (int i : {1, 2}) {
+        const QString n = QString::number(i);
+        auto* lib = save.scxLibPms()->widget()->findChild<QLineEdit*>("edtLib" + n);
+        auto* cbo = save.scxLibPms()->widget()->findChild<QComboBox*>("cboPms" + n);
+        auto* ddt = save.scxLibPms()->widget()->findChild<QLineEdit*>("edtDDT" + n);
+        ASSERT_TRUE(lib && cbo && ddt) << i;
+        const int y = 28 * (i - 1) + 12;
+        EXPECT_EQ(lib->pos(), QPoint(20, y));
+        EXPECT_EQ(cbo->pos(), QPoint(176, y));
+        EXPECT_EQ(ddt->geometry().topLeft(), QPoint(340, y));
+        EXPECT_EQ(ddt->width(), 100);
+        EXPECT_FALSE(lib->isEnabled());
+        EXPECT_TRUE(cbo->isEditable());
+        EXPECT_EQ(cbo->property("tag").toInt(), i);
+    }
+    EXPECT_EQ(save.library(1)->text(), "S1.LIB");
+    EXPECT_EQ(save.source(2)->text(), "S2.ddt");
+    EXPECT_EQ(save.choice(2)->currentText(), "s2.pms");
+    EXPECT_EQ(save.scxLibPms()->height(), (save.choice(1)->sizeHint().height() + 8) * 2 + 20);
+    EXPECT_EQ(save.okButton()->text(), "Speichern");
+    save.reject();
+
+    TfdlgLibPms load(w, LibPmsMode::wtLoad);
+    EXPECT_EQ(load.windowTitle(), "Bibliothek laden ...");
+    EXPECT_EQ(load.okButton()->text(), "Laden");
+    EXPECT_FALSE(load.choice(1)->isEditable());
+    EXPECT_EQ(load.scxLibPms()->width(), 176 + 150 + 25);
+    EXPECT_EQ(load.width(), 176 + 150 + 50);
+    EXPECT_TRUE(load.verbindenButton()->isHidden());
+    EXPECT_TRUE(load.source(0)->isHidden());
+    EXPECT_TRUE(load.findChild<QLabel*>("lblGleich")->isHidden());
+    EXPECT_TRUE(load.findChild<QLabel*>("lblDDT")->isHidden());
+}

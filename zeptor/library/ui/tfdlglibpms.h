@@ -39,9 +39,11 @@ public:
     QPushButton* verbindenButton() const { return verbinden_; }
     QScrollArea* scxLibPms() const { return scroll_; }
 
+    /// Cancel, Escape and closing the dialog.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void reject() override;
 
 private:
     void okClick();
