@@ -98,6 +98,14 @@ Silent& silent()
     return s;
 }
 
+zeptor::Pelk1glb globals(const Fixture& f)
+{
+    zeptor::Pelk1glb g;
+    g.CurrentDir = f.dir;
+    g.Simfile = f.dir + "MAIN.DDT";
+    return g;
+}
+
 void load(zeptor::LibraryWindow& w, const Fixture& f)
 {
     w.FormCreate();
@@ -125,9 +133,7 @@ void BM_ReadLibrariesAndLoadSets(benchmark::State& state)
 {
     const Fixture& f = fixture();
     Silent& s = silent();
-    zeptor::Pelk1glb g;
-    g.CurrentDir = f.dir;
-    g.Simfile = f.dir + "MAIN.DDT";
+    zeptor::Pelk1glb g = globals(f);
     for (auto _ : state) {
         zeptor::LibraryWindow w(g);
         load(w, f);
@@ -142,9 +148,7 @@ void BM_ReadLoadAndMerge(benchmark::State& state)
 {
     const Fixture& f = fixture();
     Silent& s = silent();
-    zeptor::Pelk1glb g;
-    g.CurrentDir = f.dir;
-    g.Simfile = f.dir + "MAIN.DDT";
+    zeptor::Pelk1glb g = globals(f);
     for (auto _ : state) {
         zeptor::LibraryWindow w(g);
         load(w, f);
@@ -179,9 +183,7 @@ void BM_ReadLoadAndMergeIntoTenSources(benchmark::State& state)
 {
     const Fixture& f = fixture();
     Silent& s = silent();
-    zeptor::Pelk1glb g;
-    g.CurrentDir = f.dir;
-    g.Simfile = f.dir + "MAIN.DDT";
+    zeptor::Pelk1glb g = globals(f);
     for (auto _ : state) {
         zeptor::LibraryWindow w(g);
         load(w, f);

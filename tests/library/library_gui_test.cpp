@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -121,13 +120,6 @@ struct LibWindow : zeptor::test::StartFixture {
         f->action("LibSchliessen1")->trigger();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
-    }
-    bool waitFor(const std::function<bool()>& cond, int ms = 20000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!cond() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return cond();
     }
 };
 
@@ -301,7 +293,7 @@ TEST_F(LibWindow, RunSimulationMergesTheOpenLibraryAndTranslatesIt)
     clickBox(control<QCheckBox>(f, "chkPlace3"));   // the second function on
     w->SetWindow();
     w->runHandler("Translator1Click");
-    ASSERT_TRUE(waitFor([&] { return !t->translating(); }));
+    ASSERT_TRUE(ddc::test::spin([&] { return !t->translating(); }, 20000));
     EXPECT_TRUE(t->bbnOK()->isEnabled()) << dlg.texts().join("|").toStdString();
     EXPECT_EQ(t->program().Regfktanz, 2);
     EXPECT_NE(t->program().findSymbol("M"), nullptr);
@@ -310,7 +302,7 @@ TEST_F(LibWindow, RunSimulationMergesTheOpenLibraryAndTranslatesIt)
 
     clickBox(control<QCheckBox>(f, "chkPlace3"));   // and off again
     w->runHandler("Translator1Click");
-    ASSERT_TRUE(waitFor([&] { return !t->translating(); }));
+    ASSERT_TRUE(ddc::test::spin([&] { return !t->translating(); }, 20000));
     EXPECT_TRUE(t->bbnOK()->isEnabled());
     EXPECT_EQ(t->program().Regfktanz, 1);
     EXPECT_EQ(t->program().findSymbol("M"), nullptr);
