@@ -4,6 +4,7 @@
 #include "common/ui/qtdialogs.h"
 #include "common/ui/qttranslations.h"
 #include "zeptor/editor/ui/tfrmdlgedit.h"
+#include "zeptor/library/ui/tfrmlib.h"
 #include "zeptor/link/ui/tfrmmslink.h"
 #include "zeptor/project/pelk1glb.h"
 #include "zeptor/shell/ui/projecttools.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
     // The link to the controller: the master-slave commands, and OK of a translation for the
     // controller starts the transfer.
     zeptor::installLink(frmZeptor, fdlgTranslator, visualisation);
+    // The function-block library window; the run commands save and merge it before they translate.
+    zeptor::installLibrary(frmZeptor);
     ddc::FileHelp help{QString()};
     ddc::setHelp(&help);
     seam.setHelpHandler([](int context) { ddc::helpContext(context); });
