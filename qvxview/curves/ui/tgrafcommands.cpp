@@ -356,16 +356,19 @@ void Tgraf::Modell1Click()
         notAvailable(QStringLiteral("Modell"));
         return;
     }
-    if (!main_.model().schrittweise) {
-        // The classic identification: the dialog opens again until it succeeds or is cancelled.
-        while (port->showModelDialog(*this)) {
-            takeSlot();
-            if (port->identifyModel(*this))
-                break;
+    // The dialog says whether to identify at once or step by step. At once: the dialog opens
+    // again until the identification succeeds or the dialog is cancelled.
+    bool stepwise = false;
+    while (port->showModelDialog(*this)) {
+        takeSlot();
+        if (main_.model().schrittweise) {
+            stepwise = true;
+            break;
         }
-        return;
+        if (port->identifyModel(*this))
+            break;
     }
-    if (!port->showModelDialog(*this))
+    if (!stepwise)
         return;
     QWidget* wizard = port->createWizard(*this);
     if (!wizard)
