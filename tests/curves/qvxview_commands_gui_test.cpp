@@ -39,15 +39,6 @@ using namespace qvxview::test;
 
 namespace {
 
-void command(Tgraf* g, const char* menu, const char* item)
-{
-    QMenu* m = g->item(QString::fromLatin1(menu))->menu();
-    ASSERT_NE(m, nullptr) << menu;
-    emit m->aboutToShow();
-    g->item(QString::fromLatin1(item))->trigger();
-    QCoreApplication::processEvents();
-}
-
 // A right click on a name label, then an item of the popup it opens.
 void popupCommand(Tgraf* g, int curve, const char* item)
 {
@@ -56,11 +47,6 @@ void popupCommand(Tgraf* g, int curve, const char* item)
     g->popupMenu()->hide();
     g->item(QString::fromLatin1(item))->trigger();
     QCoreApplication::processEvents();
-}
-
-void clickListEntry(QListWidget* list, int row, Qt::KeyboardModifiers mod = Qt::NoModifier)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, mod, list->visualItemRect(list->item(row)).center());
 }
 
 void key(Tgraf* g, Qt::Key k, int times = 1)
