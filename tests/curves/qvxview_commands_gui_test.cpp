@@ -212,6 +212,18 @@ TEST_F(GuiFixture, ArithmeticAndEditingEndToEnd)
     key(g, Qt::Key_Return); // samples 1..3 of B: 3.0 each
     EXPECT_EQ(dlg.texts(), QStringList{"Mittelwert von B = 3"});
 
+    // "Duplizieren" of B under the proposed name: a third curve in both tables.
+    d.chooser({1}, "Kurve duplizieren");
+    command(g, "Kurven1", "Duplizieren1");
+    EXPECT_EQ(s.CurveCount, 3);
+    EXPECT_EQ(s.CurveNames[2], "DUP1");
+    EXPECT_EQ(g->nameLabel(3)->text(), "DUP1");
+    EXPECT_EQ(shown(s, 7, 3), 3000);
+    EXPECT_EQ(s.ReadData->at(7, 3), s.ReadData->at(7, 2));
+    d.chooser({2}, "Kurve löschen");
+    command(g, "Kurven1", "Lschen1");
+    EXPECT_EQ(s.CurveCount, 2);
+
     // "Speichern": PROBE.B2, read back through "Bild laden" into slot 2.
     EXPECT_EQ(d.steps.size(), 0u);
     g->runHandler("Speichernbild");
@@ -229,7 +241,7 @@ TEST_F(GuiFixture, ArithmeticAndEditingEndToEnd)
         EXPECT_EQ(shown(b, i, 1), shown(s, i, 1)) << i;
         EXPECT_EQ(shown(b, i, 2), shown(s, i, 2)) << i;
     }
-    EXPECT_EQ(d.shown, 3);
+    EXPECT_EQ(d.shown, 5);
 }
 
 TEST_F(GuiFixture, FiltersConstantsAndExtremes)

@@ -19,6 +19,7 @@ constexpr int kListTop = 28;
 constexpr int kListHeight = 160;
 constexpr int kListWidth = 120;
 constexpr int kButtonTop = 200;
+constexpr int kRowHeight = 19;
 
 } // namespace
 
@@ -46,6 +47,10 @@ TcopyDlg::TcopyDlg(CurveStore& store, CopyMapModel::Mode mode, QWidget* parent) 
     grid_->verticalHeader()->hide();
     grid_->setColumnWidth(0, kColumnWidth);
     grid_->setColumnWidth(1, kColumnWidth);
+    // Eight rows fit without scrolling; a grid of 16 rows (window 1 with more than 8 curves) scrolls.
+    grid_->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    grid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
