@@ -506,6 +506,7 @@ TEST_F(GuiFixture, ExportPrintColourAndSaveAs)
     ASSERT_EQ(dlg.fileRequests.size(), 2u);
     EXPECT_EQ(dlg.fileRequests[1].filter, "Bitmap (*.bmp)|*.bmp|Textdatei (*.txt)|*.txt");
     EXPECT_EQ(dlg.fileRequests[1].fileName, "MESS.bmp");
+    EXPECT_TRUE(dlg.fileRequests[1].overwritePrompt);
     EXPECT_EQ(s.SampleTime, 0.5L);
     EXPECT_EQ(s.XAxisLabel, " * 0.5 sec");
     EXPECT_EQ(s.GraphMode, "nix");

@@ -481,6 +481,7 @@ void Tgraf::Speichernunter1Click()
     r.dir = dialogStartDirectory(main_.settings().DataDirectory);
     r.filter = kPictureSaveFilter;
     r.fileName = proposal;
+    r.overwritePrompt = true;
     const QString chosen = ddc::dialogs().saveFile(r);
     takeSlot();
     if (chosen.isEmpty()) {
@@ -506,6 +507,7 @@ void Tgraf::Exportieren1Click()
     r.dir = dialogStartDirectory(main_.settings().DataDirectory);
     r.filter = kExportFilter;
     r.fileName = ddc::fileNameOf(exportProposal(slot().FileName));
+    r.overwritePrompt = true;
     const QString chosen = ddc::dialogs().saveFile(r);
     takeSlot();
     if (!chosen.isEmpty()) {
