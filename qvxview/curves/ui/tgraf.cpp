@@ -385,6 +385,8 @@ void Tgraf::runHandler(const QString& name)
         xachsennormClick();
     else if (handler == QLatin1String("Cut1Click"))
         Cut1Click();
+    else if (runCurveCommand(handler))
+        return;
     else if (const TMainForm::CurveCommand* command = main_.curveCommand(handler))
         (*command)(*this);
     else if (!handler.isEmpty())

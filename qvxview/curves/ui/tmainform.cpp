@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "common/sharedinikeys.h"
 #include "qvxview/curves/checked.h"
+#include "qvxview/curves/curvearithmetic.h"
 #include "qvxview/curves/curveselection.h"
 #include "qvxview/curves/ui/modal.h"
 #include "qvxview/curves/ui/tauswahldlg.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMdiArea>
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPrinter>
 
 Q_LOGGING_CATEGORY(lcQvxviewInstance, "qvxview.instance", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcQvxviewLoad, "qvxview.load", QtWarningMsg)
@@ -47,6 +50,9 @@ TMainForm::TMainForm(QWidget* parent)
     mdi_->viewport()->installEventFilter(this);
     setCentralWidget(mdi_);
     chooser_ = [this](Tgraf&) { return runCurveChooser(*this); };
+    // Mean, spread and correlation over a picked range are the curve window's own.
+    rangeCommands_ = std::make_unique<CurveRangeCommands>(store_, modes_);
+    ports_.range = rangeCommands_.get();
     buildMenus();
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* g = w ? qobject_cast<Tgraf*>(w->widget()) : nullptr)
@@ -75,6 +81,39 @@ const TMainForm::CurveCommand* TMainForm::curveCommand(const QString& handler) c
 {
     const auto it = curveCommands_.constFind(handler);
     return it == curveCommands_.constEnd() ? nullptr : &it.value();
+}
+
+std::unique_ptr<QPrinter> TMainForm::choosePrinter(QWidget* parent)
+{
+    return printer_ ? printer_(parent) : choosePrinterByDialog(parent);
+}
+
+std::optional<TColor> TMainForm::chooseColour(TColor current, QWidget* parent)
+{
+    if (colour_)
+        return colour_(current, parent);
+    const QColor c = QColorDialog::getColor(QColor::fromRgb(rgbOf(current)), parent);
+    if (!c.isValid())
+        return std::nullopt;
+    return colorOf(c.rgb());
+}
+
+bool TMainForm::openFormulaEditor()
+{
+    if (!formulaEditor_)
+        return false;
+    if (!formulaEditorWindow_) {
+        QWidget* editor = formulaEditor_(*this);
+        if (!editor)
+            return false;
+        QMdiSubWindow* sub = mdi_->addSubWindow(editor);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(488, 290);
+        formulaEditorWindow_ = sub;
+    }
+    formulaEditorWindow_->show();
+    mdi_->setActiveSubWindow(formulaEditorWindow_);
+    return true;
 }
 
 // --- Menus -------------------------------------------------------------------------------------------
