@@ -773,6 +773,7 @@ std::optional<QString> Visualis::WertSetzenOK(const QString& text)
     } else {
         writeCell(ref, *v);
     }
+    TimerFlag_Z = true;   // the value row shows the value set at once
     showAfterValueSet();
     return std::nullopt;
 }
