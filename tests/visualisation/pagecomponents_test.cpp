@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -397,21 +398,19 @@ TEST_F(Memo, EscapeRestoresTheTextAndLeavesTheFileAlone)
     EXPECT_NE(ddc::test::readAll(file), before);
 }
 
-TEST_F(Memo, AFileThatCannotBeWrittenStaysAsItWas)
+TEST_F(Memo, AFileThatCannotBeWrittenGivesItsReason)
 {
+    // (A full disk keeping the old file is tried in tests/reliability, save kind "memo".)
     MemoLineModel m = make(false);
+    m.Dateiname = dir.file("fehlt/notiz.txt");
     m.Text = "eins";
-    ASSERT_TRUE(m.TextSpeichern());
-    const QByteArray before = ddc::test::readAll(file);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    m.Text = "zwei";
     QString why;
-    const bool saved = m.TextSpeichern(&why);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (saved)
-        GTEST_SKIP() << "the directory stays writable here (running as root)";
+    EXPECT_FALSE(m.TextSpeichern(&why));
     EXPECT_FALSE(why.isEmpty());
-    EXPECT_EQ(ddc::test::readAll(file), before);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("fehlt")));
+    // Without a file name nothing is written and nothing is wrong.
+    m.Dateiname.clear();
+    EXPECT_TRUE(m.TextSpeichern(&why));
 }
 
 // ---- The mail password --------------------------------------------------------------------------
