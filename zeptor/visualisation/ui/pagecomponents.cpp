@@ -285,6 +285,8 @@ TMemoLine::TMemoLine(const LayoutObject& o, QWidget* parent) : QLineEdit(parent)
 void TMemoLine::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
+        return;   // the edit goes on
     model_.Text = text();
     model_.StartEdit();
 }
@@ -292,8 +294,9 @@ void TMemoLine::focusInEvent(QFocusEvent* e)
 void TMemoLine::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    // A popup (the edit's own menu) takes the focus only for a while.
-    if (e->reason() == Qt::PopupFocusReason)
+    // A popup (the edit's own menu) or another window takes the focus only for a while: the edit
+    // ends when the focus moves to another place of the page.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
         return;
     model_.Text = text();
     QString why;
