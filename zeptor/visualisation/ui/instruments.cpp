@@ -158,6 +158,24 @@ QRectF TAbInstrument::scaleRect() const
     }
 }
 
+std::pair<QPointF, double> TAbInstrument::meterGeometry() const
+{
+    const double w = width(), h = height();
+    switch (style_) {
+    case Style::Meter180: {
+        // Room below the base line for the scale's ends and the value.
+        const double cy = std::max(h - 30, h * 0.5);
+        return {QPointF(w / 2, cy), std::max(2.0, std::min(w / 2 - 6, cy - 6))};
+    }
+    case Style::Meter120: {
+        const double cy = h * 0.78;
+        return {QPointF(w / 2, cy), std::max(2.0, std::min(w / 2, h * 0.72) - 6)};
+    }
+    default:
+        return {QPointF(w / 2, h / 2), std::max(2.0, std::min(w, h) / 2 - 6)};
+    }
+}
+
 void TAbInstrument::drawFace(QPainter& p)
 {
     const QRectF all = rect();
@@ -237,9 +255,7 @@ void TAbInstrument::drawFace(QPainter& p)
     case Style::Dial: {
         p.setRenderHint(QPainter::Antialiasing);
         const Sweep sw = sweepOf(style_);
-        const bool half = style_ == Style::Meter180 || style_ == Style::Meter120;
-        const QPointF c(width() / 2.0, half ? height() * 0.78 : height() / 2.0);
-        const double r = std::max(2.0, half ? std::min(width() / 2.0, height() * 0.72) - 6 : std::min(width(), height()) / 2.0 - 6);
+        const auto [c, r] = meterGeometry();
         if (style_ == Style::Dial) {
             p.setBrush(QColor(210, 210, 210));
             p.drawEllipse(c, r * 0.72, r * 0.72);
@@ -250,8 +266,20 @@ void TAbInstrument::drawFace(QPainter& p)
             p.drawLine(polar(c, r, deg), polar(c, r * (k % 5 ? 0.9 : 0.82), deg));
         }
         if (style_ != Style::Dial) {
+            // The scale's ends: under the base line of the half meters, under the ends of the arc
+            // of the 270° meter (its value is shown between them).
             p.setPen(kText);
-            const QPointF a = polar(c, r * 0.68, sw.start), b = polar(c, r * 0.68, sw.start - sw.span);
+            QPointF a, b;
+            if (style_ == Style::Meter270) {
+                a = QPointF(c.x() - r * 0.55, c.y() + r * 0.88);
+                b = QPointF(c.x() + r * 0.55, c.y() + r * 0.88);
+            } else if (style_ == Style::Meter180) {
+                a = QPointF(c.x() - r * 0.8, c.y() + 9);
+                b = QPointF(c.x() + r * 0.8, c.y() + 9);
+            } else {
+                a = polar(c, r * 0.68, sw.start);
+                b = polar(c, r * 0.68, sw.start - sw.span);
+            }
             p.drawText(QRectF(a.x() - 30, a.y() - 7, 60, 14), Qt::AlignCenter, lo);
             p.drawText(QRectF(b.x() - 30, b.y() - 7, 60, 14), Qt::AlignCenter, hi);
         }
@@ -340,17 +368,16 @@ void TAbInstrument::drawValue(QPainter& p)
     case Style::Dial: {
         const Sweep sw = sweepOf(style_);
         const bool half = style_ == Style::Meter180 || style_ == Style::Meter120;
-        const QPointF c(width() / 2.0, half ? height() * 0.78 : height() / 2.0);
-        const double r = std::max(2.0, half ? std::min(width() / 2.0, height() * 0.72) - 6 : std::min(width(), height()) / 2.0 - 6);
+        const auto [c, r] = meterGeometry();
         const double deg = sw.start - sw.span * f;
         p.setPen(QPen(style_ == Style::Dial ? QColor(30, 30, 30) : kNeedle, 2));
         p.drawLine(style_ == Style::Dial ? polar(c, r * 0.2, deg) : c, polar(c, style_ == Style::Dial ? r * 0.68 : r * 0.95, deg));
         if (style_ != Style::Dial) {
             p.setPen(kText);
             p.setFont(sized(font(), std::clamp(height() / 8, 8, 16)));
-            const double below = half ? height() - c.y() : r * 0.5;
-            p.drawText(QRectF(0, c.y() + (half ? 0 : r * 0.25), width(), std::max(below, 14.0)), Qt::AlignHCenter | Qt::AlignTop,
-                       valueText());
+            const QRectF where = half ? QRectF(0, c.y() + (style_ == Style::Meter180 ? 12 : 0), width(), 16)
+                                      : QRectF(0, c.y() + r * 0.5 - 8, width(), 16);
+            p.drawText(where, Qt::AlignCenter, valueText());
         }
         break;
     }

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <utility>
 
 class QTimer;
 
@@ -63,6 +64,8 @@ private:
     /// A dial or slider moved by the mouse to `pos`.
     void drag(const QPointF& pos);
     QRectF scaleRect() const;
+    /// Centre and radius of a round meter or the dial.
+    std::pair<QPointF, double> meterGeometry() const;
 
     Style style_;
     QPixmap face_;
