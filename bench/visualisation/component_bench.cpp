@@ -16,6 +16,7 @@
 #include "zeptor/visualisation/pagefiles.h"
 #include "zeptor/visualisation/ui/pagearea.h"
 #include "zeptor/visualisation/visualis.h"
+#include "bench/visualisation/benchpage.h"
 #include "bench/visualisation/benchview.h"
 
 #include <QApplication>
@@ -31,17 +32,12 @@ namespace {
 
 using namespace zeptor;
 using namespace zeptor::test;
+using zeptor::bench::BenchWindow;
 using zeptor::bench::kProgram;
+using zeptor::bench::put;
 using zeptor::bench::kShown;
 
 constexpr int kInstruments = 100;
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
 
 struct Kind {
     const char* cls;
@@ -52,20 +48,6 @@ const Kind kKinds[] = {
     {"TAbHMeter", 18},   {"TAbVMeter", 19},    {"TAb120Meter", 20},    {"TAb180Meter", 21},  {"TAb270Meter", 22},
     {"TAbMiniTrend", 23}, {"TAbOperatingPoint", 24}, {"TAbLED", 25},   {"TRxSwitch", 30},    {"TAbDial", 31},
     {"TAbHSlider", 32},  {"TAbVSlider", 33},
-};
-
-class BenchWindow : public PageWindow {
-public:
-    BenchWindow()
-    {
-        area.resize(1280, 800);
-        area.show();
-    }
-    PageArea* pageArea() override { return &area; }
-    void technologyViewShown(bool) override {}
-    void pageMenuChanged() override {}
-    void pageTimersRunning(bool) override {}
-    TPageArea area;
 };
 
 struct Page {
@@ -106,7 +88,7 @@ struct Page {
         put(pageFileName(base, 1, PageFile::Layout), pageLayout(std::move(nodes)));
         put(pageFileName(base, 1, PageFile::Bindings), encodeBindingFile(b));
         visu = std::make_unique<Visualis>(g, main, tr.program());
-        window = std::make_unique<BenchWindow>();
+        window = std::make_unique<BenchWindow>(QSize(1280, 800));
         visu->tech.setWindow(window.get());
         visu->FormCreate();
         visu->tech.InitUser_fenster();
@@ -159,16 +141,3 @@ void BM_RefreshAndPaint100Instruments(benchmark::State& state)
 BENCHMARK(BM_RefreshAndPaint100Instruments)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,7 +9,7 @@
 #include "common/paths.h"
 #include "tests/support/fakelink.h"
 #include "tests/visualisation/layoutwriter.h"
-#include "tests/visualisation/modal.h"
+#include "tests/shell/onmodal.h"
 #include "tests/visualisation/visu_gui_fixture.h"
 #include "zeptor/visualisation/pagebindings.h"
 #include "zeptor/visualisation/pagefiles.h"
@@ -341,6 +341,8 @@ TEST_F(Components, BindingAnElementByItsDialogThenRunningShowsTheEnginesValue)
         seen = true;
         EXPECT_EQ(d->windowTitle(), "Variable zuweisen - Neu");
         auto* box = d->findChild<QComboBox*>("cboVariable");
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([d] { return d->isActiveWindow(); }, 2000));
         EXPECT_TRUE(box->hasFocus() || box->lineEdit()->hasFocus());
         EXPECT_GE(box->findText("#Takt"), 0);
         box->lineEdit()->selectAll();

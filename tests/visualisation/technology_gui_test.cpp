@@ -6,7 +6,7 @@
 #include "common/cp1252.h"
 #include "controls/xyplot/formatwert.h"
 #include "tests/visualisation/layoutwriter.h"
-#include "tests/visualisation/modal.h"
+#include "tests/shell/onmodal.h"
 #include "tests/visualisation/visu_gui_fixture.h"
 #include "zeptor/visualisation/pagebindings.h"
 #include "zeptor/visualisation/pagefiles.h"

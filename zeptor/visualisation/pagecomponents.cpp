@@ -40,9 +40,13 @@ bool loadPicture(const PictureLoader& load, int slot, const QString& path)
     return load ? load(slot, path) : true;
 }
 
-std::vector<QString> fileLines(const QString& path)
+} // namespace
+
+std::vector<QString> textFileLines(const QString& path)
 {
     std::vector<QString> out;
+    if (path.isEmpty())
+        return out;
     const std::optional<QByteArray> bytes = ddc::readFile(path);
     if (!bytes)
         return out;
@@ -50,8 +54,6 @@ std::vector<QString> fileLines(const QString& path)
         out.push_back(ddc::fromCp1252(l));
     return out;
 }
-
-} // namespace
 
 QString elementFilePath(const QString& stored)
 {
@@ -293,7 +295,7 @@ void BitmapAusDateiModel::BildLaden()
     const QString list = elementFilePath(FDateiname);
     if (list.isEmpty() || !ddc::fileExists(list))
         return;
-    const std::vector<QString> lines = fileLines(list);
+    const std::vector<QString> lines = textFileLines(list);
     const int line = bitmapListLine(static_cast<int>(lines.size()), FBildnummer);
     if (line < 1)
         return;
@@ -356,7 +358,7 @@ void LabelAusDateiModel::TextLaden()
         return;
     }
     Caption.clear();
-    const std::vector<QString> lines = fileLines(path);
+    const std::vector<QString> lines = textFileLines(path);
     if (Zeilennummer >= 1 && Zeilennummer <= static_cast<int>(lines.size()))
         Caption = lines[static_cast<std::size_t>(Zeilennummer - 1)];
     Transparent = Caption.isEmpty();
@@ -425,7 +427,7 @@ void MemoLineModel::NeueDatei(const QString& name)
 
 void MemoLineModel::TextLaden()
 {
-    const std::vector<QString> lines = fileLines(elementFilePath(Dateiname));
+    const std::vector<QString> lines = textFileLines(elementFilePath(Dateiname));
     Text = lines.size() >= 2 ? lines[1] : QString();
 }
 
@@ -445,7 +447,7 @@ bool MemoLineModel::TextSpeichern(QString* error)
     const QString path = elementFilePath(Dateiname);
     QStringList out{stamp(now()), Text};
     if (Protokollierung) {
-        const std::vector<QString> old = fileLines(path);
+        const std::vector<QString> old = textFileLines(path);
         for (std::size_t i = 0; i < old.size() && i < static_cast<std::size_t>(kHistoryLines); ++i)
             out << old[i];
     }
@@ -457,7 +459,7 @@ bool MemoLineModel::TextSpeichern(QString* error)
 
 QString MemoLineModel::GetLastChange() const
 {
-    const std::vector<QString> lines = fileLines(elementFilePath(Dateiname));
+    const std::vector<QString> lines = textFileLines(elementFilePath(Dateiname));
     if (lines.empty())
         return QStringLiteral("unbekannt");
     return lines.front();

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace zeptor {
 
@@ -33,6 +34,8 @@ using PictureLoader = std::function<bool(int slot, const QString& path)>;
 
 /// The local path of a file name stored in a layout or list file ("" for an empty name).
 QString elementFilePath(const QString& stored);
+/// The lines of a Windows-1252 text file (none when it is missing or cannot be read).
+std::vector<QString> textFileLines(const QString& path);
 
 /// What a picture element draws.
 struct PicturePaint {

@@ -41,6 +41,25 @@ double asDouble(long double v)
     return static_cast<double>(v);
 }
 
+/// The device "LG ändern ..." starts with: the one chosen before, else the page's first record's.
+int pageDevice(const TechnologyView& page, const std::optional<int>& chosen)
+{
+    if (chosen)
+        return *chosen;
+    return page.VarCfgKompo_U.empty() ? 0 : page.VarCfgKompo_U.front().LGNr;
+}
+
+/// A device chosen with "LG ändern ..." holds for every record of the page, both channels.
+void applyPageDevice(TechnologyView& page, const std::optional<int>& chosen)
+{
+    if (!chosen)
+        return;
+    for (TVarCfgKompo_U& k : page.VarCfgKompo_U) {
+        k.LGNr = static_cast<std::int16_t>(*chosen);
+        k.LgNr2 = static_cast<std::int16_t>(*chosen);
+    }
+}
+
 void sortItems(QStringList& l)
 {
     std::stable_sort(l.begin(), l.end(), [](const QString& a, const QString& b) {
@@ -104,9 +123,7 @@ SetVarForm::SetVarForm(TechnologyView& page) : page_(page)
 
 int SetVarForm::pageLG() const
 {
-    if (chosenLG)
-        return *chosenLG;
-    return page_.VarCfgKompo_U.empty() ? 0 : page_.VarCfgKompo_U.front().LGNr;
+    return pageDevice(page_, chosenLG);
 }
 
 void SetVarForm::SetKompo(int nr, int kind, const QString& name, bool inputElement)
@@ -187,11 +204,7 @@ std::optional<Refusal> SetVarForm::ok()
         return Refusal{QStringLiteral("Der Faktor mu\u00df ungleich von 0 sein!"), QStringLiteral("edrFaktor")};
     if (FKompoNr < 0 || FKompoNr >= static_cast<int>(page_.VarCfgKompo_U.size()))
         return std::nullopt;
-    if (chosenLG)
-        for (TVarCfgKompo_U& k : page_.VarCfgKompo_U) {
-            k.LGNr = static_cast<std::int16_t>(*chosenLG);
-            k.LgNr2 = static_cast<std::int16_t>(*chosenLG);
-        }
+    applyPageDevice(page_, chosenLG);
     TVarCfgKompo_U& r = page_.VarCfgKompo_U[static_cast<std::size_t>(FKompoNr)];
     const VariableChoice c = choiceOf(cboVariable, rdbBit);
     r.Art = c.art;
@@ -230,9 +243,7 @@ SetMtrendForm::SetMtrendForm(TechnologyView& page) : page_(page)
 
 int SetMtrendForm::pageLG() const
 {
-    if (chosenLG)
-        return *chosenLG;
-    return page_.VarCfgKompo_U.empty() ? 0 : page_.VarCfgKompo_U.front().LGNr;
+    return pageDevice(page_, chosenLG);
 }
 
 void SetMtrendForm::SetKompo(int nr, const QString& name)
@@ -290,11 +301,7 @@ std::optional<Refusal> SetMtrendForm::ok()
                        ch[0].edrFaktor.value() == 0 ? QStringLiteral("edrFaktor1") : QStringLiteral("edrFaktor2")};
     if (FKompoNr < 0 || FKompoNr >= static_cast<int>(page_.VarCfgKompo_U.size()))
         return std::nullopt;
-    if (chosenLG)
-        for (TVarCfgKompo_U& k : page_.VarCfgKompo_U) {
-            k.LGNr = static_cast<std::int16_t>(*chosenLG);
-            k.LgNr2 = static_cast<std::int16_t>(*chosenLG);
-        }
+    applyPageDevice(page_, chosenLG);
     TVarCfgKompo_U& r = page_.VarCfgKompo_U[static_cast<std::size_t>(FKompoNr)];
     const VariableChoice c1 = choiceOf(ch[0].cboVariable, ch[0].rdbBit);
     const VariableChoice c2 = choiceOf(ch[1].cboVariable, ch[1].rdbBit);

@@ -16,22 +16,6 @@
 
 namespace zeptor {
 
-namespace {
-
-std::vector<QString> linesOf(const QString& path)
-{
-    std::vector<QString> out;
-    if (path.isEmpty())
-        return out;
-    const std::optional<QByteArray> b = ddc::readFile(path);
-    if (!b)
-        return out;
-    for (std::string_view l : textLines(*b))
-        out.push_back(ddc::fromCp1252(l));
-    return out;
-}
-
-} // namespace
 
 double sensorValue(const PageElement& e)
 {
@@ -125,7 +109,7 @@ std::optional<QString> SensorData::NOxSensordatenspeichern1Click(const QDateTime
     std::optional<QString> sensor;
     const QString nameFile = file(kSensorNameFile);
     if (!nameFile.isEmpty()) {
-        const std::vector<QString> l = linesOf(nameFile);
+        const std::vector<QString> l = textFileLines(nameFile);
         sensor = l.size() >= 2 ? l[1] : QString();
     }
     const QString line = measurementLine(sensor, now, values, pageFormats());

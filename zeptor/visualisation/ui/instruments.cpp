@@ -80,26 +80,24 @@ TAbInstrument::TAbInstrument(const LayoutObject& o, QWidget* parent, Style style
     }
 }
 
-double TAbInstrument::fraction(double v) const
+std::pair<double, double> TAbInstrument::range() const
 {
     const TSignalSettings s = SignalSettings();
-    double from = s.ValueFrom, to = s.ValueTo;
-    if (!(to != from) || !std::isfinite(to - from)) {
-        from = 0;
-        to = 100;
-    }
+    if (!(s.ValueTo != s.ValueFrom) || !std::isfinite(s.ValueTo - s.ValueFrom))
+        return {0.0, 100.0};
+    return {s.ValueFrom, s.ValueTo};
+}
+
+double TAbInstrument::fraction(double v) const
+{
+    const auto [from, to] = range();
     const double f = (v - from) / (to - from);
     return std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0;
 }
 
 double TAbInstrument::valueAt(double f) const
 {
-    const TSignalSettings s = SignalSettings();
-    double from = s.ValueFrom, to = s.ValueTo;
-    if (!(to != from) || !std::isfinite(to - from)) {
-        from = 0;
-        to = 100;
-    }
+    const auto [from, to] = range();
     return from + std::clamp(f, 0.0, 1.0) * (to - from);
 }
 

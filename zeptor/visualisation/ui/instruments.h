@@ -34,7 +34,9 @@ public:
     PageElement& element() override { return *this; }
     Style style() const { return style_; }
 
-    /// The value's place on the scale, 0..1 (ValueFrom .. ValueTo; a scale without span is 0..100).
+    /// The scale: ValueFrom .. ValueTo, or 0 .. 100 when it has no span.
+    std::pair<double, double> range() const;
+    /// The value's place on the scale, 0..1.
     double fraction(double v) const;
     /// The value at a place of the scale.
     double valueAt(double fraction) const;
