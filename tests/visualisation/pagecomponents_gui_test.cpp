@@ -321,11 +321,21 @@ TEST_F(Components, InputElementsWriteTheirValuesAndLedsShowTheirBit)
     QTest::mousePress(knopf, Qt::LeftButton, {}, QPoint(75, 75));   // below right: the end of the scale
     QTest::mouseRelease(knopf, Qt::LeftButton, {}, QPoint(75, 75));
     EXPECT_EQ(value("L"), 10.0);
-    // What the page sets is not written back: the next refresh moves the dial without a write.
+    // What the page sets is not written back: the next refresh moves the dial and the sliders
+    // without a write, and their pictures follow.
+    std::map<std::string, QImage> before;
+    for (const char* name : {"Knopf", "HRegler", "VRegler", "Schalter"})
+        before[name] = shot(widget(v, name));
     setVar("L", 3.0);
+    v->visu().LGBAD[30] = 4;   // bit 2: the switch on
     refresh(v);
     EXPECT_EQ(pageElement(v, "Knopf")->Value(), 3.0f);
+    EXPECT_EQ(pageElement(v, "VRegler")->Value(), 3.0f);
+    EXPECT_TRUE(pageElement(v, "Schalter")->StateOn());
     EXPECT_EQ(value("L"), 3.0);
+    EXPECT_EQ(v->visu().LGBAD[30], 4);
+    for (const char* name : {"Knopf", "HRegler", "VRegler", "Schalter"})
+        EXPECT_NE(shot(widget(v, name)), before[name]) << name;
 }
 
 TEST_F(Components, BindingAnElementByItsDialogThenRunningShowsTheEnginesValue)
