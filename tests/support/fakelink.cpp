@@ -108,6 +108,11 @@ void FakeLink::serve()
     case vzSetVar:
         served << "SetVar";
         break;
+    case vz_Nox:
+        // The sensor data request: a set command with page, address and value 0.
+        sent << "0=0";
+        served << "Nox";
+        break;
     case vzTechnologie:
         if (g.AusgModus == 0)
             v_.LeaveGrafik_fenster();

@@ -6,7 +6,8 @@
 // reply() is one status reply: the values of the addresses the visualisation asked for
 // (`Common_RT_mem`) into `Ausgfeld_B` / `Ausgfeld_Z` and the course point, the shown logical
 // device into `LGBAD`, then the display cycle, then the pending request (`VisuZuStand`), which
-// is set back to vzNone once served. The 80C166 type leaves vzSetLG and vz_Nox pending.
+// is set back to vzNone once served. The 80C166 type leaves vzSetLG and vz_Nox pending; the
+// ADSP 2191 type answers vz_Nox with a set command of zeros.
 
 #include "zeptor/visualisation/visualis.h"
 #include "zeptor/visualisation/visualisationlink.h"

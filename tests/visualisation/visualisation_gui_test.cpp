@@ -4,6 +4,10 @@
 // while running) and saves its variable set. Menus, tool bar, keys, printing and captions.
 
 #include "tests/visualisation/visu_gui_fixture.h"
+#include "zeptor/visualisation/ui/pagedialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
 
 using namespace zeptor;
 
@@ -260,14 +264,27 @@ TEST_F(Visualisation, ColoursAxisTitlesAndValueEntryFromTheLabels)
     EXPECT_EQ(g.XAchsetxt, "Zeit in Zehntelsekun");
     EXPECT_EQ(g.YAchsetxt, "Temperatur");
 
-    // A double click on the value under a curve's name sets that curve's value.
+    // A double click on the value under a curve's name opens the curve's value entry: non-modal,
+    // on top, one at a time; its OK sets the value.
     dlg.clear();
-    dlg.inputs.push_back(QString("42"));
     v->visu().TimerFlag_Z = true;   // the 50 ms flag: the value row is shown with the next display
     QTest::mouseDClick(v->lblSymb(9), Qt::LeftButton);
-    ASSERT_EQ(dlg.inputRequests.size(), 1u);
-    EXPECT_EQ(dlg.inputRequests[0].caption, "Setzen Wert 1");
+    auto* entry = v->findChild<TdlgWertSetzen*>();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->isModal());
+    EXPECT_TRUE(entry->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(entry->windowTitle(), "Setzen Wert 1");
+    EXPECT_EQ(entry->lblText()->text(), "Neuer Wert für N :");
+    EXPECT_FALSE(v->visu().WertSetzenFlag);
+    QTest::mouseDClick(v->lblSymb(9), Qt::LeftButton);
+    EXPECT_EQ(v->findChildren<TdlgWertSetzen*>().size(), 1);
+    entry->edtWert()->setText("42");
+    QPointer<TdlgWertSetzen> gone(entry);
+    entry->findChild<QPushButton*>("bbnOK")->click();
     EXPECT_EQ(value("N"), 42.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(v->visu().WertSetzenFlag);
     v->flush();
     EXPECT_EQ(v->lblSymb(9)->text(), "42.000");
     // On the name itself: the variable choice, which comes later.

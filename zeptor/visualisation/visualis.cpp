@@ -736,29 +736,52 @@ void Visualis::setnewvalue()
         current = valueOf(ref) * g.NormierungZ[c];
     }
     if (WertSetzenFlag) {
-        const ValueEntryTexts t = valueEntryTexts(GrafNr, g.Zuweis_Z[c], current);
         WertSetzenFlag = false;
-        const std::optional<QString> answer = ddc::dialogs().inputText({t.caption, t.prompt, t.value});
-        WertSetzenFlag = true;
-        if (answer) {
-            QString why;
-            std::optional<double> v = parseEnteredValue(*answer, g.NormierungZ[c], &why);
-            if (!v) {
-                ddc::showMessage(why, ddc::MsgIcon::Warning);
-            } else if (g.process_flg == MS) {
-                if (*v <= -kControllerLimit || *v >= kControllerLimit) {
-                    *v = *v < 0 ? -kControllerLimit : kControllerLimit;
-                    ddc::showMessage(QStringLiteral("Die Zahl ist f\u00fcr das interne Format zu gro\u00df!"));
-                }
-                XXZeitWert = g.basisFlg.Realf != 0 ? *v : *v * 1024.0;
-                g.Sendindex = GrafNr;
-                post(vzSetWert);
-            } else {
-                writeCell(ref, *v);
-            }
-        }
+        wertSetzen = WertSetzenEntry{GrafNr, valueEntryTexts(GrafNr, g.Zuweis_Z[c], current)};
+        if (openWertSetzen)
+            openWertSetzen(*wertSetzen);
     }
     showAfterValueSet();
+}
+
+std::optional<QString> Visualis::WertSetzenOK(const QString& text)
+{
+    if (!wertSetzen)
+        return std::nullopt;
+    const int n = wertSetzen->GrafNr;
+    if (n < 1 || n > 16)
+        return std::nullopt;
+    const auto c = static_cast<std::size_t>(n - 1);
+    QString why;
+    std::optional<double> v = parseEnteredValue(text, g.NormierungZ[c], &why);
+    if (!v) {
+        // Text that is no number, or a curve without a factor, writes nothing: the entry stays.
+        ddc::showMessage(why, ddc::MsgIcon::Warning);
+        return why;
+    }
+    const DisplayRef ref = bind.AdrAusgFeld_Z[c];
+    if (g.process_flg == MS) {
+        if (*v <= -kControllerLimit || *v >= kControllerLimit) {
+            *v = *v < 0 ? -kControllerLimit : kControllerLimit;
+            ddc::showMessage(QStringLiteral("Die Zahl ist f\u00fcr das interne Format zu gro\u00df!"));
+        }
+        XXZeitWert = g.basisFlg.Realf != 0 ? *v : *v * 1024.0;
+        g.Sendindex = n;
+        post(vzSetWert);
+    } else if (ref.isNull()) {
+        ddc::showMessage(variableNotInProgramText(g.Zuweis_Z[c]), ddc::MsgIcon::Warning);
+    } else {
+        writeCell(ref, *v);
+    }
+    TimerFlag_Z = true;   // the value row shows the value set at once
+    showAfterValueSet();
+    return std::nullopt;
+}
+
+void Visualis::WertSetzenClosed()
+{
+    wertSetzen.reset();
+    WertSetzenFlag = true;
 }
 
 void Visualis::closeSave()

@@ -8,6 +8,7 @@
 #include "zeptor/shell/ui/tfrmzeptor.h"
 #include "zeptor/engine/engine.h"
 #include "zeptor/visualisation/ui/pagearea.h"
+#include "zeptor/visualisation/ui/protocolpanel.h"
 #include "zeptor/visualisation/ui/visualisationhost.h"
 
 #include <QAction>
@@ -180,7 +181,7 @@ enum class TfrmGSim::Cmd {
     Start, Halt, Weiter, SetVariable, SetWerte, Achsbezeichnung, Balken, Zeitverlauf, Technologie, Seitenname,
     Zuordnungsliste,
     BildSpeichern, Drucken, LgbadSpeichern, Streukurven, Protokoll, Umgebung, Fehlermeldungen, Norm, Get, Voll,
-    Schliessen, NotYet,
+    Schliessen, NotYet, NOxAnhaengen, NOxNeu, ProtokollVorbereiten,
 };
 
 TfrmGSim::TfrmGSim(VisualisationHost& host, TfrmZeptor& main, TfrmModule* engine, TranslatedProgram& program,
@@ -198,6 +199,7 @@ TfrmGSim::TfrmGSim(VisualisationHost& host, TfrmZeptor& main, TfrmModule* engine
     visu_.setSurface(&anzeige_->surface());
     visu_.tech.setWindow(this);
     visu_.tech.setDialogs(host_.pageDialogs());
+    installPageWindowParts(*this, visu_);
 
     frame_ = new QTimer(this);
     frame_->setInterval(kFrameMs);
@@ -293,9 +295,7 @@ void TfrmGSim::buildWidgets()
     }
     scxUserForm_ = new TPageArea(this);
     scxUserForm_->hide();
-    Panel1_ = new QWidget(this);
-    Panel1_->setObjectName(QStringLiteral("Panel1"));
-    Panel1_->hide();
+    Panel1_ = new TProtocolPanel(visu_, this);
 
     status_ = new QGroupBox(this);
     status_->setObjectName(QStringLiteral("gboStatus"));
@@ -537,12 +537,12 @@ void TfrmGSim::buildMenus()
         I(s, "Backupspeichernunter3", QStringLiteral("&Streukurven speichern unter .."), Cmd::Streukurven, sv, {10});
         I(s, "LGBADspeicherunter2", QStringLiteral("&LGBAD speicher unter .."), Cmd::LgbadSpeichern, sv, {11});
         I(s, "Protokollspeichernunter3", QStringLiteral("&Protokoll speichern unter .."), Cmd::Protokoll, sv, {12});
-        I(s, "NOxSensordatenspeichern1", QStringLiteral("NOx Daten an vorhandene Datei anh\u00e4ngen"), Cmd::NotYet, sv);
-        I(s, "NeueNOxDateibeginnen1", QStringLiteral("Neue NOx Datei beginnen"), Cmd::NotYet, sv);
+        I(s, "NOxSensordatenspeichern1", QStringLiteral("NOx Daten an vorhandene Datei anh\u00e4ngen"), Cmd::NOxAnhaengen, sv);
+        I(s, "NeueNOxDateibeginnen1", QStringLiteral("Neue NOx Datei beginnen"), Cmd::NOxNeu, sv);
         QMenu* o = menu(s, "Optionen4", QStringLiteral("&Optionen"), {2});
         I(s, "Umgebung3", QStringLiteral("Umgebung"), Cmd::Umgebung, o, {16});
         I(s, "Fehlermeldungen3", QStringLiteral("Fehlermeldungen"), Cmd::Fehlermeldungen, o, {13});
-        I(s, "Textendern1", QStringLiteral("Protokoll vorbereiten"), Cmd::NotYet, o, {17});
+        I(s, "Textendern1", QStringLiteral("Protokoll vorbereiten"), Cmd::ProtokollVorbereiten, o, {17});
         I(s, "Schlieen3", schliessen, Cmd::Schliessen, nullptr, {3});
     }
 }
@@ -618,6 +618,9 @@ void TfrmGSim::run(Cmd cmd, QAction* a)
     case Cmd::Achsbezeichnung: AchsbezeichnungClick(); break;
     case Cmd::Umgebung: Umgabung1Click(); break;
     case Cmd::Schliessen: Stop1click(); break;
+    case Cmd::NOxAnhaengen: SensorData(visu_).NOxSensordatenspeichern1Click(); break;
+    case Cmd::NOxNeu: SensorData(visu_).NeueNOxDateibeginnen1Click(); break;
+    case Cmd::ProtokollVorbereiten: protocolPanel()->Textendern1Click(); break;
     case Cmd::SetVariable:
     case Cmd::SetWerte:
     case Cmd::Norm:
@@ -860,6 +863,11 @@ void TfrmGSim::mnuSeiteClick(int page)
 }
 
 // ---- The page view ------------------------------------------------------------------------------
+
+TProtocolPanel* TfrmGSim::protocolPanel() const
+{
+    return static_cast<TProtocolPanel*>(Panel1_);
+}
 
 PageArea* TfrmGSim::pageArea()
 {

@@ -126,6 +126,7 @@ private:
 };
 
 class TPageArea;
+class TProtocolPanel;
 
 class TfrmGSim : public QWidget, public SimulationView, public PageWindow {
     Q_OBJECT
@@ -198,6 +199,8 @@ public:
     QLabel* lblSeite() const { return lblSeite_; }
     QGroupBox* gboStatus() const { return status_; }
     TPageArea* scxUserForm() const { return scxUserForm_; }
+    /// `Panel1`, the protocol preparation.
+    TProtocolPanel* protocolPanel() const;
     /// The page entries of the technology menu ("mniSeite" + n), in order.
     QList<QAction*> pageMenuItems() const { return pageItems_; }
     QTimer* timer20ms() const { return Timer20ms_U; }

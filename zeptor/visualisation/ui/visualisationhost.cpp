@@ -5,6 +5,7 @@
 #include "zeptor/shell/ui/tfrmzeptor.h"
 #include "zeptor/engine/palvio.h"
 #include "zeptor/translator/ui/tfdlgtranslator.h"
+#include "zeptor/visualisation/ui/protocolpanel.h"
 #include "zeptor/visualisation/ui/tfrmgsim.h"
 
 #include <QColorDialog>
@@ -342,6 +343,7 @@ VisualisationHost* installSimulation(TfrmZeptor& main, TfdlgTranslator& translat
 {
     auto* host = new VisualisationHost(main, translator.translator().program());
     host->install(translator);
+    installPageParts(*host, main);
     return host;
 }
 
