@@ -15,7 +15,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -110,18 +109,3 @@ void BM_TranslatorDialogOneStatement(benchmark::State& state) { dialog(state, Si
 BENCHMARK(BM_TranslatorDialogOneStatement)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
-namespace {
-void BM_TmpHeadlessSteps(benchmark::State& state)
-{
-    Program p(Size::Largest);
-    zeptor::Translator tr(p.g);
-    for (auto _ : state) {
-        tr.begin();
-        QElapsedTimer slice; slice.start(); int steps = 0; bool more;
-        do { more = tr.step(); } while (more && ((++steps % 16) != 0 || slice.nsecsElapsed() < 8000000));
-        while (tr.step()) {}
-        if (tr.status() != zeptor::TranslationStatus::Succeeded) { state.SkipWithError("x"); break; }
-    }
-}
-BENCHMARK(BM_TmpHeadlessSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
-}
