@@ -242,10 +242,9 @@ void TfdlgTranslator::tick()
     slice.start();
     const qint64 budget = static_cast<qint64>(sliceMs_) * 1000000;
     bool more = true;
-    int steps = 0;
     do {
-        more = tr_.step();
-    } while (more && ((++steps % kStepsPerClock) != 0 || slice.nsecsElapsed() < budget));
+        more = tr_.steps(kStepsPerClock);
+    } while (more && slice.nsecsElapsed() < budget);
     if (!more) {
         finish();
         return;
