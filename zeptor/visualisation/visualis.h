@@ -64,6 +64,7 @@ public:
     /// (`WerteBuffer`, entries 1..16).
     std::function<bool()> miniMonitorAktiv;
     std::function<void(int entry, const QString& text)> miniMonitorText;
+    bool miniMonitorActive() const { return miniMonitorAktiv && miniMonitorAktiv() && miniMonitorText; }
 
     // ---- State --------------------------------------------------------------------------------
     TimeAxis axis;                      // Faktor, XAchse, FaktorRT
