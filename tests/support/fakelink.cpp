@@ -121,6 +121,11 @@ void FakeLink::serve()
     case vzSetVar:
         served << "SetVar";
         break;
+    case vzSetLG:
+        if (g.LGBADglb <= maxLGBAD)
+            devices[g.LGBADglb] = v_.XXLG;
+        served << "SetLG";
+        break;
     case vzTechnologie:
         if (g.AusgModus == 0)
             v_.LeaveGrafik_fenster();

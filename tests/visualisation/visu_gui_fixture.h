@@ -14,6 +14,7 @@
 #include "zeptor/visualisation/ui/visualisationhost.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -22,6 +23,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -107,6 +109,25 @@ struct Visualisation : StartFixture {
             if (a->isVisible())
                 out << a->text();
         return out;
+    }
+    /// Acts on the next modal dialog once it is shown (modal dialogs run their own loop), as a
+    /// user would: `act` gets the dialog and closes it. Returns the guard to check that it ran.
+    std::shared_ptr<bool> whenModal(std::function<void(QWidget*)> act)
+    {
+        auto ran = std::make_shared<bool>(false);
+        auto* timer = new QTimer(w.get());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, ran, act = std::move(act)] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            *ran = true;
+            act(m);
+        });
+        timer->start();
+        return ran;
     }
     double value(const char* name) const
     {
