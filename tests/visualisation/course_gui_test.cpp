@@ -219,6 +219,10 @@ TEST_F(Course, GetShowsTheRecordedCourseSavesZoomsPrintsExportsAndHandsBack)
     EXPECT_EQ(exported.width(), gw->imgZeitverlauf()->width());
     EXPECT_GT(exported.height(), gw->imgZeitverlauf()->height());
     EXPECT_TRUE(dlg.messages.empty()) << dlg.texts().join("|").toStdString();
+    // A cancelled export writes nothing.
+    QFile::remove(bmp);
+    gw->item("Exportieren1")->trigger();
+    EXPECT_FALSE(QFileInfo::exists(bmp));
 
     // Closing: the run was halted when the viewer opened, so it stays halted.
     gw->item("Visualisierung1")->trigger();

@@ -86,6 +86,19 @@ TEST_F(Viewer, TheOverviewDrawsTheShownCurvesOddPointsAtTwentyRowsDown)
     EXPECT_EQ(px(41, 243), kRed);
 }
 
+TEST_F(Viewer, AnEmptyCourseShowsOnlyItsAxesAndReadsZero)
+{
+    start();
+    openViewer();
+    for (std::size_t k = 0; k < 16; ++k)
+        EXPECT_EQ(w->lblsWerte[k], "0.000") << k;
+    EXPECT_EQ(w->xReadout, "1     ");
+    // Nothing off the zero line: the curves at 0 lie on it.
+    for (int x = 41; x <= 640; ++x)
+        for (int y : {100, 330, 360, 500})
+            ASSERT_EQ(px(x, y), clWhite) << x << "," << y;
+}
+
 TEST_F(Viewer, TheReadoutReadsTheRecordedCourseAtTheCursor)
 {
     start();

@@ -16,6 +16,7 @@ namespace zeptor {
 namespace {
 
 constexpr int kRow = 16;
+constexpr int kFramePlacing = 100;   // ms after showing
 constexpr int kPanelHeight = 8 + 8 * kRow + 4;
 
 QWidget* panel(QWidget* parent, const char* name, int first, std::array<QLabel*, 16>& names,
@@ -48,8 +49,7 @@ QWidget* panel(QWidget* parent, const char* name, int first, std::array<QLabel*,
 } // namespace
 
 TfrmMiniMonitor::TfrmMiniMonitor(const Pelk1glb& g, std::function<void()> restore)
-    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::CustomizeWindowHint),
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint),
       g_(g), restore_(std::move(restore))
 {
     setObjectName(QStringLiteral("frmMiniMonitor"));
@@ -93,6 +93,12 @@ void TfrmMiniMonitor::AppMinimized()
     activate();
     show();
     raise();
+    // The frame at the screen's corner, its title bar with the close box visible: once the
+    // window manager has framed the window, its frame is known.
+    QTimer::singleShot(kFramePlacing, this, [this] {
+        if (isVisible())
+            move(0, 0);
+    });
 }
 
 void TfrmMiniMonitor::AppRestore()
