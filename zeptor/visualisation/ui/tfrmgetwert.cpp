@@ -29,16 +29,7 @@ namespace zeptor {
 
 namespace {
 
-constexpr int kMenuGroupFront = 1;
-constexpr int kMenuGroupBack = 5;
 constexpr int kLabelWidth = 44;
-
-QFont labelFont()
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(11);
-    return f;
-}
 
 void colourLabel(QLabel* l, TColor c)
 {
@@ -49,65 +40,21 @@ void colourLabel(QLabel* l, TColor c)
 
 } // namespace
 
-TZoomBox::TZoomBox(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    hide();
-}
-
-void TZoomBox::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-QMdiSubWindow* addCourseWindow(TfrmZeptor& main, QWidget* w)
-{
-    QMdiSubWindow* s = main.mdiArea()->addSubWindow(w, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    s->setAttribute(Qt::WA_DeleteOnClose);
-    s->setWindowTitle(w->windowTitle());
-    QObject::connect(w, &QWidget::windowTitleChanged, s, &QWidget::setWindowTitle);
-    s->showMaximized();
-    main.mdiArea()->setActiveSubWindow(s);
-    return s;
-}
-
-void mergeChildMenus(TfrmZeptor& main, const QList<QAction*>& items, bool merge)
-{
-    int group = kMenuGroupFront;
-    for (QAction* a : items) {
-        if (!merge) {
-            main.unmergeMenu(a);
-            continue;
-        }
-        if (a->objectName().startsWith(QLatin1String("Optionen")))
-            group = kMenuGroupBack;
-        main.mergeMenu(a, group);
-    }
-}
-
 TfrmGetWert::TfrmGetWert(TfrmGSim& gsim, TfrmZeptor& main, VisualisationHost& host, QWidget* panel, int lang)
-    : QWidget(nullptr), gsim_(&gsim), main_(main), host_(host), ExternalPanel(panel),
-      viewer_(std::make_unique<CourseViewer>(gsim.visu()))
+    : TCourseChild(main, panel), gsim_(&gsim), host_(host), viewer_(std::make_unique<CourseViewer>(gsim.visu()))
 {
     setObjectName(QStringLiteral("frmGetWert"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
 
     panel_ = new QWidget(this);
     panel_->setObjectName(QStringLiteral("pnlLabels"));
     for (int k = 1; k <= 16; ++k) {
         auto* n = new QLabel(panel_);
         n->setObjectName(QStringLiteral("lblsVar") + QString::number(k));
-        n->setFont(labelFont());
+        n->setFont(courseLabelFont());
         n->setGeometry(10 + (k - 1) * kLabelWidth, 1, kLabelWidth - 2, 14);
         auto* v = new QLabel(panel_);
         v->setObjectName(QStringLiteral("lblsWerte") + QString::number(k));
-        v->setFont(labelFont());
+        v->setFont(courseLabelFont());
         v->setGeometry(10 + (k - 1) * kLabelWidth, 15, kLabelWidth - 2, 14);
         colourLabel(n, gsim.visu().allefarben[static_cast<std::size_t>(k - 1)]);
         colourLabel(v, gsim.visu().allefarben[static_cast<std::size_t>(k - 1)]);
@@ -143,6 +90,7 @@ TfrmGetWert::TfrmGetWert(TfrmGSim& gsim, TfrmZeptor& main, VisualisationHost& ho
     xValue_->setMinimumWidth(80);
     toolbar_->addWidget(xValue_);
     toolbar_->hide();
+    setLentToolBar(toolbar_);
 
     buildMenus();
     const Pelk1glb& g = gsim.visu().g;
@@ -151,67 +99,23 @@ TfrmGetWert::TfrmGetWert(TfrmGSim& gsim, TfrmZeptor& main, VisualisationHost& ho
     setWindowTitle(viewer_->caption());
     viewer_->setSurface(&picture_->surface());
     viewer_->lang = lang == 1 ? 1 : 2;
-    connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this, &TfrmGetWert::subWindowActivated);
     // The visualisation goes: the viewer of its course goes with it.
     connect(&gsim, &QObject::destroyed, this, &TfrmGetWert::discard);
 }
 
-TfrmGetWert::~TfrmGetWert()
-{
-    deactivate();
-    for (QMenu* m : ownedMenus_)
-        delete m;
-}
+TfrmGetWert::~TfrmGetWert() = default;
 
 void TfrmGetWert::buildMenus()
 {
-    auto top = [this](const char* name, const QString& caption, std::function<void()> f) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
-        menu_ << a;
-        return a;
-    };
-    auto sub = [this](const char* name, const QString& caption) {
-        auto* m = new QMenu(caption);
-        ownedMenus_ << m;
-        m->menuAction()->setObjectName(QString::fromLatin1(name));
-        menu_ << m->menuAction();
-        return m;
-    };
-    auto entry = [this](QMenu* m, const char* name, const QString& caption, std::function<void()> f) {
-        QAction* a = m->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
-        return a;
-    };
-    top("Visualisierung1", QStringLiteral("Zur &Visualisierung"), [this] { closeWindow(); });
-    top("Norm1", QStringLiteral("&Norm"), [this] { Norm(); });
-    top("Zoom1", QStringLiteral("&Zoom"), [this] { Zoom(); });
-    QMenu* save = sub("Save1", QStringLiteral("&Save"));
-    entry(save, "Bildspeichernunter1", QStringLiteral("&Bild speichern unter  .."), [this] { Speichernunter(); });
-    entry(save, "Exportieren1", QStringLiteral("&Exportieren"), [this] { Exportieren(); });
-    entry(save, "Drucken1", QStringLiteral("Drucken"), [this] { Drucken(); });
-    QMenu* o = sub("Optionen1", QStringLiteral("&Optionen"));
-    entry(o, "Umgebung1", QStringLiteral("&Umgebung"), [this] { main_.runHandler(QStringLiteral("UmgebungOptClick")); });
-}
-
-QAction* TfrmGetWert::item(const QString& name) const
-{
-    for (QAction* a : menu_) {
-        if (a->objectName() == name)
-            return a;
-        if (QMenu* m = a->menu())
-            for (QAction* s : m->actions())
-                if (s->objectName() == name)
-                    return s;
-    }
-    return nullptr;
-}
-
-QMdiSubWindow* TfrmGetWert::subWindow() const
-{
-    return qobject_cast<QMdiSubWindow*>(parentWidget());
+    addTop("Visualisierung1", QStringLiteral("Zur &Visualisierung"), [this] { closeWindow(); });
+    addTop("Norm1", QStringLiteral("&Norm"), [this] { Norm(); });
+    addTop("Zoom1", QStringLiteral("&Zoom"), [this] { Zoom(); });
+    QMenu* save = addMenu("Save1", QStringLiteral("&Save"));
+    addEntry(save, "Bildspeichernunter1", QStringLiteral("&Bild speichern unter  .."), [this] { Speichernunter(); });
+    addEntry(save, "Exportieren1", QStringLiteral("&Exportieren"), [this] { Exportieren(); });
+    addEntry(save, "Drucken1", QStringLiteral("Drucken"), [this] { Drucken(); });
+    QMenu* o = addMenu("Optionen1", QStringLiteral("&Optionen"));
+    addEntry(o, "Umgebung1", QStringLiteral("&Umgebung"), [this] { main_.runHandler(QStringLiteral("UmgebungOptClick")); });
 }
 
 QList<Tzoomfenster*> TfrmGetWert::zoomWindows() const
@@ -235,41 +139,6 @@ void TfrmGetWert::reload(int lang)
     layoutPicture();
     if (QMdiSubWindow* s = subWindow())
         main_.mdiArea()->setActiveSubWindow(s);
-}
-
-// ---- Activation -------------------------------------------------------------------------------
-
-void TfrmGetWert::subWindowActivated(QMdiSubWindow* w)
-{
-    if (!w)
-        return;
-    if (w == subWindow())
-        activate();
-    else
-        deactivate();
-}
-
-void TfrmGetWert::activate()
-{
-    if (active_)
-        return;
-    active_ = true;
-    mergeChildMenus(main_, menu_, true);
-    if (ExternalPanel) {
-        main_.addReservedWidget(toolbar_);
-        toolbar_->show();
-    }
-    setFocus();
-}
-
-void TfrmGetWert::deactivate()
-{
-    if (!active_)
-        return;
-    active_ = false;
-    mergeChildMenus(main_, menu_, false);
-    toolbar_->hide();
-    toolbar_->setParent(this);
 }
 
 // ---- Picture ----------------------------------------------------------------------------------
@@ -473,7 +342,7 @@ QImage TfrmGetWert::printBitmap(int dirChars)
     viewer_->ChangeScreen(1, kCoursePoints);
     viewer_->WertAuslesen();
     const QImage shown = picture_->image();
-    const QFont font = labelFont();
+    const QFont font = courseLabelFont();
     const QFontMetrics fm(font);
     const int line = fm.height();
     const int header = 4 * line;
@@ -512,17 +381,7 @@ void TfrmGetWert::Exportieren()
     r.overwritePrompt = true;
     const QString chosen = ddc::dialogs().saveFile(r);
     if (!chosen.isEmpty()) {
-        const QImage bmp = printBitmap(25);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QString why;
-        if (!bmp.save(&buffer, "BMP"))
-            why = QStringLiteral("Das Bild kann nicht umgewandelt werden.");
-        else
-            ddc::writeFileAtomic(chosen, bytes, &why);
-        if (!why.isEmpty())
-            ddc::showMessage(cannotWriteFileText(chosen, why), ddc::MsgIcon::Error);
+        saveBitmapFile(chosen, printBitmap(25));
         redraw();
     }
     setWindowTitle(viewer_->savedCaption());
@@ -556,14 +415,6 @@ void TfrmGetWert::Drucken()
 }
 
 // ---- Closing ----------------------------------------------------------------------------------
-
-void TfrmGetWert::closeWindow()
-{
-    if (QMdiSubWindow* s = subWindow())
-        s->close();
-    else
-        close();
-}
 
 void TfrmGetWert::discard()
 {

@@ -11,6 +11,7 @@
 // simulation when it was running; in master-slave operation the link's value polling resumes.
 
 #include "zeptor/visualisation/courseviewer.h"
+#include "zeptor/visualisation/ui/coursewindow.h"
 
 #include <QList>
 #include <QPointer>
@@ -32,24 +33,7 @@ class TfrmZeptor;
 class Tzoomfenster;
 class VisualisationHost;
 
-/// A dotted rectangle over a picture (the zoom box).
-class TZoomBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit TZoomBox(QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-};
-
-/// Makes `w` an MDI child of the main window: a border without buttons, maximised, active, freed
-/// when closed.
-QMdiSubWindow* addCourseWindow(TfrmZeptor& main, QWidget* w);
-/// The top-level items of a child window merged into the main menu bar, "&Optionen" and what
-/// follows into the group behind.
-void mergeChildMenus(TfrmZeptor& main, const QList<QAction*>& items, bool merge);
-
-class TfrmGetWert : public QWidget {
+class TfrmGetWert : public TCourseChild {
     Q_OBJECT
 public:
     /// `TfrmGetWert.Create`: the viewer of the visualisation's course; `lang` 2 opens the
@@ -58,7 +42,6 @@ public:
     ~TfrmGetWert() override;
 
     CourseViewer& viewer() { return *viewer_; }
-    QMdiSubWindow* subWindow() const;
     /// The course read again (a new course of the link), shown with `lang`.
     void reload(int lang);
 
@@ -70,10 +53,8 @@ public:
     QLabel* lblsWerte(int k) const { return values_[static_cast<std::size_t>(k - 1)]; }
     QLabel* xReadout() const { return xValue_; }
     QToolBar* tbrGetWert() const { return toolbar_; }
-    /// An item by name: "Visualisierung1", "Norm1", "Zoom1", "Bildspeichernunter1", "Exportieren1",
-    /// "Drucken1", "Umgebung1".
-    QAction* item(const QString& name) const;
-    QList<QAction*> menuItems() const { return menu_; }
+    // Items: "Visualisierung1", "Norm1", "Zoom1", "Bildspeichernunter1", "Exportieren1",
+    // "Drucken1", "Umgebung1" (item()).
     /// The zoom windows opened from this viewer and still open.
     QList<Tzoomfenster*> zoomWindows() const;
 
@@ -87,8 +68,6 @@ public:
     QImage printBitmap(int dirChars);
     /// Shows what the logic changed (labels, readout, cursor, picture).
     void flush();
-    /// Closes the window (its MDI frame with it) and hands back.
-    void closeWindow();
     /// Closes without handing back (the visualisation window goes).
     void discard();
 
@@ -103,21 +82,15 @@ protected:
 
 private:
     void buildMenus();
-    void subWindowActivated(QMdiSubWindow* w);
-    void activate();
-    void deactivate();
     void redraw();
     void layoutPicture();
     void pictureMouse(QEvent* e);
     void openZoomWindow(const ZoomRect& r);
 
     QPointer<TfrmGSim> gsim_;
-    TfrmZeptor& main_;
     VisualisationHost& host_;
-    QPointer<QWidget> ExternalPanel;
     std::unique_ptr<CourseViewer> viewer_;
     QList<QPointer<Tzoomfenster>> zooms_;
-    bool active_ = false;
     bool discarded_ = false;
     bool dragging_ = false;
     QString Dateiname;
@@ -130,8 +103,6 @@ private:
     std::array<QLabel*, 16> values_{};
     QToolBar* toolbar_ = nullptr;
     QLabel* xValue_ = nullptr;
-    QList<QAction*> menu_;
-    QList<QMenu*> ownedMenus_;
 };
 
 } // namespace zeptor

@@ -28,13 +28,6 @@ constexpr int kLabelWidth = 40;
 constexpr int kFirstColumn = 41;
 constexpr int kLastColumn = 640;
 
-QFont labelFont()
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(11);
-    return f;
-}
-
 QString runFile(const Pelk1glb& g, int dirChars)
 {
     return ddc::shortenPath(ddc::dirOf(g.Simfile), dirChars) + ddc::fileNameOf(g.Simfile);
@@ -44,14 +37,9 @@ QString runFile(const Pelk1glb& g, int dirChars)
 
 Tzoomfenster::Tzoomfenster(TfrmZeptor& main, TfrmGetWert* viewer, TfrmGSim* gsim, std::vector<CoursePoint> copy,
                            const ZoomRange& range, QWidget* panel)
-    : QWidget(nullptr), main_(main), viewer_(viewer), gsim_(gsim), ExternalPanel(panel), zoom_(std::move(copy), range)
+    : TCourseChild(main, panel), viewer_(viewer), gsim_(gsim), zoom_(std::move(copy), range)
 {
     setObjectName(QStringLiteral("zoomfenster"));
-    setFocusPolicy(Qt::StrongFocus);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
     const Pelk1glb& g = main_.globals();
     if (gsim_)
         colours_ = gsim_->visu().allefarben;
@@ -67,7 +55,7 @@ Tzoomfenster::Tzoomfenster(TfrmZeptor& main, TfrmGetWert* viewer, TfrmGSim* gsim
         auto* v = new QLabel(labels_);
         v->setObjectName(QStringLiteral("wertlabel") + QString::number(k));
         for (QLabel* l : {n, v}) {
-            l->setFont(labelFont());
+            l->setFont(courseLabelFont());
             QPalette p = l->palette();
             p.setColor(QPalette::WindowText, ddc::toQColor(colours_[i]));
             l->setPalette(p);
@@ -108,76 +96,29 @@ Tzoomfenster::Tzoomfenster(TfrmZeptor& main, TfrmGetWert* viewer, TfrmGSim* gsim
     pnlZoom->setObjectName(QStringLiteral("pnlZoom"));
     pnlZoom->setFixedHeight(30);
     pnlZoom->hide();
+    setLentToolBar(pnlZoom);
 
     buildMenus();
     setWindowTitle(QStringLiteral("Zoomfenste ") + runFile(g, 25));
     setMinimumSize(kPictureWidth, kPanelHeight + kPictureHeight);
-    connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this, &Tzoomfenster::subWindowActivated);
 }
 
-Tzoomfenster::~Tzoomfenster()
-{
-    deactivate();
-    for (QMenu* m : ownedMenus_)
-        delete m;
-}
+Tzoomfenster::~Tzoomfenster() = default;
 
 void Tzoomfenster::buildMenus()
 {
-    auto top = [this](const char* name, const QString& caption, std::function<void()> f) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
-        menu_ << a;
-        return a;
-    };
-    auto sub = [this](const char* name, const QString& caption) {
-        auto* m = new QMenu(caption);
-        ownedMenus_ << m;
-        m->menuAction()->setObjectName(QString::fromLatin1(name));
-        menu_ << m->menuAction();
-        return m;
-    };
-    auto entry = [this](QMenu* m, const char* name, const QString& caption, std::function<void()> f) {
-        QAction* a = m->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
-    };
-    QMenu* file = sub("Zoomfenster1", QStringLiteral("Zoomfenster"));
-    entry(file, "Exportieren1", QStringLiteral("Exportieren"), [this] { Exportieren(); });
-    entry(file, "Schliessen1", QStringLiteral("Schlie\u00dfen"), [this] {
-        if (QMdiSubWindow* s = subWindow())
-            s->close();
-        else
-            close();
-    });
-    top("Getwert1", QStringLiteral("Getwert"), [this] { zoom_wertanzeige_init(); });
-    top("Zoom1", QStringLiteral("Zoom"), [this] { startZoom(); });
-    QMenu* o = sub("Optionen1", QStringLiteral("Optionen"));
-    entry(o, "Umgebung1", QStringLiteral("Umgebung"), [this] { main_.runHandler(QStringLiteral("UmgebungOptClick")); });
-}
-
-QAction* Tzoomfenster::item(const QString& name) const
-{
-    for (QAction* a : menu_) {
-        if (a->objectName() == name)
-            return a;
-        if (QMenu* m = a->menu())
-            for (QAction* s : m->actions())
-                if (s->objectName() == name)
-                    return s;
-    }
-    return nullptr;
+    QMenu* file = addMenu("Zoomfenster1", QStringLiteral("Zoomfenster"));
+    addEntry(file, "Exportieren1", QStringLiteral("Exportieren"), [this] { Exportieren(); });
+    addEntry(file, "Schliessen1", QStringLiteral("Schlie\u00dfen"), [this] { closeWindow(); });
+    addTop("Getwert1", QStringLiteral("Getwert"), [this] { zoom_wertanzeige_init(); });
+    addTop("Zoom1", QStringLiteral("Zoom"), [this] { startZoom(); });
+    QMenu* o = addMenu("Optionen1", QStringLiteral("Optionen"));
+    addEntry(o, "Umgebung1", QStringLiteral("Umgebung"), [this] { main_.runHandler(QStringLiteral("UmgebungOptClick")); });
 }
 
 QWidget* Tzoomfenster::zoomshape() const
 {
     return box_;
-}
-
-QMdiSubWindow* Tzoomfenster::subWindow() const
-{
-    return qobject_cast<QMdiSubWindow*>(parentWidget());
 }
 
 ZoomScale Tzoomfenster::scale()
@@ -361,39 +302,10 @@ void Tzoomfenster::keyPressEvent(QKeyEvent* e)
 
 // ---- Activation, export, closing ----------------------------------------------------------------
 
-void Tzoomfenster::subWindowActivated(QMdiSubWindow* w)
+void Tzoomfenster::deactivated()
 {
-    if (!w)
-        return;
-    if (w == subWindow())
-        activate();
-    else
-        deactivate();
-}
-
-void Tzoomfenster::activate()
-{
-    if (active_)
-        return;
-    active_ = true;
-    mergeChildMenus(main_, menu_, true);
-    if (ExternalPanel) {
-        main_.addReservedWidget(pnlZoom);
-        pnlZoom->show();
-    }
-    setFocus();
-}
-
-void Tzoomfenster::deactivate()
-{
-    if (!active_)
-        return;
-    active_ = false;
     if (zoomMode_)
         endZoomMode();
-    mergeChildMenus(main_, menu_, false);
-    pnlZoom->hide();
-    pnlZoom->setParent(this);
 }
 
 void Tzoomfenster::Exportieren()
@@ -409,16 +321,7 @@ void Tzoomfenster::Exportieren()
     const QString chosen = ddc::dialogs().saveFile(r);
     if (chosen.isEmpty())
         return;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QString why;
-    if (!picture_->image().save(&buffer, "BMP"))
-        why = QStringLiteral("Das Bild kann nicht umgewandelt werden.");
-    else
-        ddc::writeFileAtomic(chosen, bytes, &why);
-    if (!why.isEmpty())
-        ddc::showMessage(cannotWriteFileText(chosen, why), ddc::MsgIcon::Error);
+    saveBitmapFile(chosen, picture_->image());
 }
 
 void Tzoomfenster::closeEvent(QCloseEvent* e)

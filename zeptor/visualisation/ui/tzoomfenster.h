@@ -6,6 +6,7 @@
 // picture ("Zoom"), reads out values under a cursor line ("Getwert") and exports its picture.
 
 #include "zeptor/visualisation/coursezoom.h"
+#include "zeptor/visualisation/ui/coursewindow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,12 +23,11 @@ class QToolBar;
 namespace zeptor {
 
 class TSurfaceBox;
-class TZoomBox;
 class TfrmGSim;
 class TfrmGetWert;
 class TfrmZeptor;
 
-class Tzoomfenster : public QWidget {
+class Tzoomfenster : public TCourseChild {
     Q_OBJECT
 public:
     Tzoomfenster(TfrmZeptor& main, TfrmGetWert* viewer, TfrmGSim* gsim, std::vector<CoursePoint> copy,
@@ -35,7 +35,6 @@ public:
     ~Tzoomfenster() override;
 
     CourseZoom& zoom() { return zoom_; }
-    QMdiSubWindow* subWindow() const;
     /// `zoomausfuehren` for a rectangle of the picture, then the picture drawn; false when the
     /// rectangle has no width or height.
     bool zoomausfuehren(const ZoomRect& r);
@@ -49,8 +48,7 @@ public:
     QLabel* Label10() const { return label10_; }
     QLabel* wertlabel(int k) const { return values_[static_cast<std::size_t>(k - 1)]; }
     QLabel* varnamelabel(int k) const { return names_[static_cast<std::size_t>(k - 1)]; }
-    /// "Exportieren1", "Schliessen1", "Getwert1", "Zoom1", "Umgebung1".
-    QAction* item(const QString& name) const;
+    // Items: "Exportieren1", "Schliessen1", "Getwert1", "Zoom1", "Umgebung1" (item()).
     bool zoomMode() const { return zoomMode_; }
     int cursorX() const { return cursorX_; }
 
@@ -74,24 +72,19 @@ protected:
 
 private:
     void buildMenus();
-    void subWindowActivated(QMdiSubWindow* w);
-    void activate();
-    void deactivate();
+    void deactivated() override;
     void endZoomMode();
     ZoomScale scale();
     void draw();
     void placeCursor(int x);
 
-    TfrmZeptor& main_;
     QPointer<TfrmGetWert> viewer_;
     QPointer<TfrmGSim> gsim_;
-    QPointer<QWidget> ExternalPanel;
     CourseZoom zoom_;
     ZoomScale scale_;
     std::array<std::uint32_t, 16> colours_{};
     ZoomRect rect_;
     bool zoomMode_ = false;
-    bool active_ = false;
     bool dragging_ = false;
     int cursorX_ = 40;
 
@@ -105,8 +98,6 @@ private:
     std::array<QLabel*, 16> names_{};
     std::array<QLabel*, 16> values_{};
     QToolBar* pnlZoom = nullptr;
-    QList<QAction*> menu_;
-    QList<QMenu*> ownedMenus_;
 };
 
 } // namespace zeptor
