@@ -247,6 +247,30 @@ TEST_F(Course, GetShowsTheRecordedCourseSavesZoomsPrintsExportsAndHandsBack)
     ASSERT_TRUE(waitFor([&] { return !host->engine().running(); }));
 }
 
+TEST_F(Course, ClosingTheVisualisationTakesItsViewerAndLeavesTheZoomWindowsWhole)
+{
+    runToTheEnd();
+    v->item("GetWerte1")->trigger();
+    TfrmGetWert* gw = viewer();
+    ASSERT_NE(gw, nullptr);
+    gw->item("Zoom1")->trigger();
+    drag(gw->imgZeitverlauf(), {141, 130}, {241, 170});
+    ASSERT_EQ(gw->zoomWindows().size(), 1);
+    QPointer<Tzoomfenster> zoom = gw->zoomWindows()[0];
+    QPointer<TfrmGetWert> alive(gw);
+    QPointer<TfrmGSim> window(v);
+    v->item("Schlieen1")->trigger();
+    ASSERT_TRUE(waitFor([&] { return window.isNull() && alive.isNull(); }));
+    v = nullptr;
+    // The zoom window keeps its copy and still reads out and zooms.
+    ASSERT_FALSE(zoom.isNull());
+    zoom->zoom_wertanzeige_init();
+    EXPECT_EQ(zoom->wertlabel(1)->text(), "200.000");
+    EXPECT_TRUE(zoom->zoomausfuehren({141, 110, 241, 150}));
+    zoom->closeWindow();
+    ASSERT_TRUE(waitFor([&] { return zoom.isNull(); }));
+}
+
 TEST_F(Course, TheNormalisationSetsScaleAndZeroLineOrRefusesBadValues)
 {
     runToTheEnd();

@@ -185,20 +185,7 @@ TEST_F(X11Monitor, ScreenshotsOfTheViewerAndAZoomWindow)
            "EIDA;0.004 PSUM;RAMP;-3\n"
            "ENDE;0.5\n"
            "STOP\n");
-    {
-        Pelk1glb s;
-        s.Simfile = g.Simfile;
-        s.Proz_Typ = g.Proz_Typ;
-        TimeAxis a;
-        Load_cfg(s, a);
-        s.Zuweis_Z[0] = "SOLL";
-        s.Zuweis_Z[1] = "IST";
-        s.Zuweis_Z[2] = "RAMP";
-        s.AusgModus = 0;
-        a.Faktor = 40;
-        a.XAchse = 322;
-        ASSERT_TRUE(Save_cfg(s, a));
-    }
+    varSet(0, {"SOLL", "IST", "RAMP"}, 40, 322);
     v = openSimulation();
     ASSERT_NE(v, nullptr);
     v->item("Start")->trigger();

@@ -65,20 +65,22 @@ struct Visualisation : StartFixture {
         b.replace("\n", "\r\n");
         writeFile(g.Simfile, b);
     }
-    /// Variable set 0: curves N and M in the time course, zero line at the bottom, 4 units a pixel.
-    void varSet(std::uint8_t view = 0)
+    /// Variable set 0: curves N and M in the time course (or the curves named), zero line at the
+    /// bottom, 4 units a pixel (or the scale and zero line given).
+    void varSet(std::uint8_t view = 0, const QStringList& curves = {"N", "M"}, std::int32_t Faktor = 4000,
+                std::int32_t XAchse = 588)
     {
         Pelk1glb s;
         s.Simfile = g.Simfile;
         s.Proz_Typ = g.Proz_Typ;
         TimeAxis a;
         Load_cfg(s, a);
-        s.Zuweis_Z[0] = "N";
-        s.Zuweis_Z[1] = "M";
+        for (qsizetype i = 0; i < curves.size() && i < 16; ++i)
+            s.Zuweis_Z[static_cast<std::size_t>(i)] = curves[i];
         s.Zuweis_B[0] = "N";
         s.AusgModus = view;
-        a.Faktor = 4000;
-        a.XAchse = 588;
+        a.Faktor = Faktor;
+        a.XAchse = XAchse;
         ASSERT_TRUE(Save_cfg(s, a));
     }
     bool waitFor(const std::function<bool()>& cond, int ms = 20000)
