@@ -7,6 +7,7 @@
 #include "tests/visualisation/visu_gui_fixture.h"
 
 #include "common/dialogs.h"
+#include "common/help.h"
 #include "common/numformat.h"
 #include "tests/support/fakelink.h"
 #include "zeptor/visualisation/ui/simdialogs.h"
@@ -31,6 +32,14 @@ namespace {
 // Function 1 every 0.1 s records a point (GRAF) and counts its runs in N (point j holds j - 2);
 // function 2 every 0.5 s counts in M.
 const QByteArray kTwoFunctions = "GRAF EIDA;1 PSUM;N;0 ZWSP ENDE;0.1\nEIDA;1 PSUM;M;0 ZWSP ENDE;0.5\nSTOP\n";
+
+struct HelpRecorder : ddc::HelpSeam {
+    HelpRecorder() : before(ddc::setHelp(this)) {}
+    ~HelpRecorder() override { ddc::setHelp(before); }
+    void request(const ddc::HelpRequest& r) override { contexts << r.context; }
+    QList<int> contexts;
+    ddc::HelpSeam* before;
+};
 
 struct Course : zeptor::test::Visualisation {
     TfrmGSim* v = nullptr;
@@ -104,7 +113,9 @@ TEST_F(Course, GetShowsTheRecordedCourseSavesZoomsPrintsExportsAndHandsBack)
     EXPECT_EQ(gw->viewer().lang, 2);
     EXPECT_EQ(gw->xReadout()->text(), "1     ");
     // F1: the viewer's help.
-    EXPECT_EQ(gw->kHelpContext, 400);
+    HelpRecorder help;
+    QTest::keyClick(gw, Qt::Key_F1);
+    EXPECT_EQ(help.contexts, QList<int>{400});
 
     // "Bild speichern unter": the proposal, the file, read back to the recorded values x 1000.
     const QString picture = proj + "MAIN.B1";
