@@ -10,6 +10,7 @@
 #include "common/help.h"
 #include "common/numformat.h"
 #include "tests/support/fakelink.h"
+#include "zeptor/visualisation/ui/pagedialogs.h"
 #include "zeptor/visualisation/ui/simdialogs.h"
 #include "zeptor/visualisation/ui/tfrmgetwert.h"
 #include "zeptor/visualisation/ui/tvergroess.h"
@@ -357,10 +358,12 @@ TEST_F(Course, TheVariableAndValueDialogsChangeTheShownVariables)
     ASSERT_EQ(values->items()->buttons().size(), 16);
     EXPECT_EQ(values->items()->button(0)->text(), "N");
     values->items()->button(0)->click();
-    dlg.inputs.push_back(QString("7"));
     values->okButton()->click();
-    ASSERT_EQ(dlg.inputRequests.size(), 1u);
-    EXPECT_EQ(dlg.inputRequests[0].caption, "Setzen Wert 1");
+    auto* entry = v->findChild<TdlgWertSetzen*>();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->windowTitle(), "Setzen Wert 1");
+    entry->edtWert()->setText("7");
+    entry->findChild<QPushButton*>("bbnOK")->click();
     EXPECT_EQ(value("N"), 7.0);
     EXPECT_TRUE(values->isVisible());
     values->cancelButton()->click();
