@@ -247,11 +247,21 @@ int main(int argc, char** argv)
         xvfb.waitForFinished(3000);
         return 1;
     }
-    // The window manager is there once it has announced itself on the root window.
-    for (int i = 0; i < 100; ++i) {
-        if (run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"))
-            break;
-        usleep(50000);
+    // The window manager is there once it has announced itself on the root window (a loaded
+    // machine may take its time).
+    bool managed = false;
+    for (int i = 0; i < 600 && !managed; ++i) {
+        managed = run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+        if (!managed)
+            usleep(50000);
+    }
+    if (!managed) {
+        fprintf(stderr, "openbox did not take over the display\n");
+        wm.terminate();
+        wm.waitForFinished(3000);
+        xvfb.terminate();
+        xvfb.waitForFinished(3000);
+        return 1;
     }
     int result = 1;
     {
