@@ -12,8 +12,10 @@
 #include "scripted_dialogs.h"
 #include "testutil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,7 @@ protected:
     ControllerModel& controller() { return current ? current->model : *kept; }
     ControllerState& model() { return controller().state; }
     std::vector<int> codes() { return model().commands; }
+    long polls() { const std::vector<int>& c = model().commands; return std::count(c.begin(), c.end(), 15); }
 
     TempDir dir;
     Pelk1glb g;
@@ -211,4 +214,494 @@ TEST_F(LinkAdsp, AWrongStateReplyAsksAndYesAsksAgain)
     EXPECT_TRUE(dialogs.messages[0].text.endsWith(QStringLiteral(")\rNeuer Versuch?")));
     EXPECT_TRUE(stateDialog.shown.empty());
     EXPECT_EQ(st.Komuzustand, kzNone);
+}
+
+// ---- Visualisation ------------------------------------------------------------------------------
+
+namespace {
+
+/// The commands after index `from`, the polls before the first other command dropped.
+std::vector<int> after(const std::vector<int>& all, std::size_t from)
+{
+    std::size_t i = from;
+    while (i < all.size() && all[i] == 15)
+        ++i;
+    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(i, all.size())), all.end()};
+}
+
+bool startsWith(const std::vector<int>& v, const std::vector<int>& prefix)
+{
+    return v.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), v.begin());
+}
+
+} // namespace
+
+TEST_F(LinkAdsp, AVisualisationStartsOnlyWhenTheProgramMatches)
+{
+    g.MSSTART = true;
+    ASSERT_TRUE(run([&] { return link.start(LinkContext::Visualisation); },
+                    [&] { return polls() >= 3; }));
+    EXPECT_EQ((std::vector<int>{codes()[0], codes()[1]}), (std::vector<int>{1, 13}));
+    EXPECT_EQ(visu.calls.mid(0, 7), (QStringList{"resetCommonRT", "Create", "SetStop 0", "SetStart 1", "SetWeiter 1", "InitDDCSim", "ErstAbfrage"}));
+    EXPECT_TRUE(stateDialog.shown.empty());   // everything matches: no dialog
+    EXPECT_EQ(st.Komuzustand, kzVisuGet);
+    EXPECT_EQ(g.pass, 3);
+    link.closeLink();
+
+    // The controller runs another program: the dialog, and no window.
+    initial.adspStatus = status(imageCrc() ^ 1);
+    visu = RecordingVisualisation();
+    ASSERT_TRUE(run([&] { return link.start(LinkContext::Visualisation); }));
+    ASSERT_EQ(stateDialog.shown.size(), 1u);
+    EXPECT_EQ(stateDialog.shown[0].lblCRCStimmt, adsptext::crcDiffers(dir.file(QStringLiteral("T.DDC"))));
+    EXPECT_FALSE(visu.calls.contains("Create"));
+    EXPECT_EQ(codes(), (std::vector<int>{1}));
+}
+
+TEST_F(LinkAdsp, TheRequestsOfTheVisualisationAreServedAfterAValueReply)
+{
+    g.MSSTART = true;
+    g.LGBADglb = 7;
+    visu.addresses.GrafikAnz_adr[1] = 0x0124;
+    visu.addresses.BalkenAnz_adr[2] = 0x0200;
+    visu.addresses.GrafikAnz_adr[1] = 0x0124;
+    ASSERT_TRUE(run([&] { return link.start(LinkContext::Visualisation); }, [&] { return st.Komuzustand == kzVisuGet; }));
+    struct Case {
+        TVisuZustand request;
+        std::vector<int> commands;   // what goes out, up to the next poll
+        QStringList calls;           // what the visualisation is asked to do, in order
+        std::uint8_t modus = 0;
+    };
+    const Case cases[] = {
+        {vzStop, {3, 15}, {"SetStart 1", "SetWeiter 1", "SetStop 0"}},
+        {vzStart, {13, 2, 15, 15}, {"Load_tab", "SetStop 1", "SetStart 0", "SetWeiter 0"}},
+        {vzWeiter, {13, 4, 15}, {"SetStart 0", "SetWeiter 0", "SetStop 1"}},
+        {vzLGChange, {13, 15}, {"ChangeLG 2"}},
+        {vzPageChange, {13, 15}, {"GeheZuSeite_U 4"}, 2},
+        {vzSetVar, {13, 15}, {}},
+        {vzZeitverlauf, {13, 15}, {"LeaveBalken_fenster", "InitGrafik_fenster", "showSaveBildButton"}, 1},
+        {vzTechnologie, {13, 15}, {"LeaveGrafik_fenster", "InitUser_fenster"}, 0},
+        {vzBalken, {13, 15}, {"LeaveUser_fenster", "InitBalken_fenster"}, 2},
+        {vzSetWert, {12, 15}, {}, 0},
+        {vzSetLG, {14, 15}, {}},
+        {vz_Nox, {12, 15}, {}},
+    };
+    visu.values.changeLGvalue = 2;
+    visu.values.NeueSeite_U = 4;
+    visu.values.XXZeitWert = 1.5;
+    visu.values.XXLG = 0x1234;
+    g.Sendindex = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.request));
+        g.AusgModus = c.modus;
+        visu.calls.clear();
+        const std::size_t from = codes().size();
+        st.VisuZuStand = c.request;
+        ASSERT_TRUE(spin([&] { return st.VisuZuStand == vzNone && startsWith(after(codes(), from), c.commands); }, 5000))
+            << ::testing::PrintToString(after(codes(), from));
+        QStringList calls = visu.calls;
+        calls.removeAll(QStringLiteral("Anzeige 1"));
+        calls.erase(std::remove_if(calls.begin(), calls.end(), [](const QString& s) { return s.startsWith("Anzeige"); }), calls.end());
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(st.Komuzustand, kzVisuGet);
+    }
+    // The set commands as the controller took them: page, word address, value with 26 fractional bits.
+    ASSERT_EQ(model().setCommands.size(), 2u);
+    EXPECT_EQ(hex(model().setCommands[0]), "00 00 92 00 00 00 00 06");
+    EXPECT_EQ(hex(model().setCommands[1]), "00 00 00 00 00 00 00 00");
+    ASSERT_EQ(model().lgCommands.size(), 1u);
+    EXPECT_EQ(hex(model().lgCommands[0]), "07 00 34 12 07 00 34 12");
+    // The display addresses went out as word addresses, the device number behind them.
+    EXPECT_EQ(hex(model().infoBlock.mid(32, 4)), "00 00 92 00");
+    EXPECT_EQ(hex(model().infoBlock.mid(2 * 2, 2)), "00 01");
+    EXPECT_EQ(hex(model().infoBlock.mid(64, 2)), "07 00");
+
+    // The bar and page forms of the value.
+    g.AusgModus = 1;
+    g.Sendindex = 3;
+    visu.values.XXBalkenWert = -67108864;
+    std::size_t from = codes().size();
+    st.VisuZuStand = vzSetWert;
+    ASSERT_TRUE(spin([&] { return startsWith(after(codes(), from), {12, 15}); }, 5000));
+    EXPECT_EQ(hex(model().setCommands.back()), "00 00 00 01 00 00 00 fc");
+    g.AusgModus = 2;
+    visu.values.XXRef = 18;
+    visu.values.XXWert = -0.25;
+    visu.values.XXKompoNr = 5;
+    visu.values.XXEingabe = QStringLiteral("-0.25");
+    visu.calls.clear();
+    from = codes().size();
+    st.VisuZuStand = vzSetWert;
+    ASSERT_TRUE(spin([&] { return startsWith(after(codes(), from), {12, 15}); }, 5000));
+    EXPECT_TRUE(visu.calls.contains(QStringLiteral("SchreibeWert_U 5 -0.25")));
+    EXPECT_EQ(hex(model().setCommands.back()), "00 00 92 00 00 00 00 ff");
+
+    // The scatter backup has no command on this type.
+    from = codes().size();
+    st.VisuZuStand = vzBackup;
+    ASSERT_TRUE(spin([&] { return st.VisuZuStand == vzNone && !dialogs.messages.empty(); }, 5000));
+    EXPECT_EQ(dialogs.texts().last(), adsptext::kBackupDisabled);
+    ASSERT_TRUE(spin([&] { return codes().size() > from + 2; }, 5000));
+    EXPECT_EQ(after(codes(), from), std::vector<int>());
+
+    // Closing: the sets saved, the addresses sent once more, then the window closed.
+    visu.calls.clear();
+    g.AusgModus = 2;
+    visu.values.ProjektOK_U = true;
+    visu.values.ZiffU = 3;
+    st.VisuZuStand = vzClose;
+    ASSERT_TRUE(spin([&] { return !link.isOpen(); }, 5000));
+    EXPECT_EQ(visu.calls.filter(QRegularExpression("^(?!Anzeige)")),
+              (QStringList{"SaveVarCfg_U 3 1", "Save_cfg", "Load_cfg", "Save_cfg", "AktAusg 1", "AktAusg 0", "WriteCommonAdr", "Free_Heap",
+                           "Close"}));
+    EXPECT_EQ(g.AusgModus, 2);
+    EXPECT_EQ(st.Komuzustand, kzNone);
+}
+
+TEST_F(LinkAdsp, TheValueTableGoesToTheFirstVariableOfFunctionOne)
+{
+    TranslatedProgram program;
+    CRefListType entry;
+    entry.Symb = "XSOL";
+    entry.HexAdr = 0x0246;
+    program.VerbList[0].CRefadr.push_back(entry);
+    ops.setProgram(&program);
+    visu.table.tabfile_geladen = true;
+    visu.table.anzahlzeilen = 4;
+    visu.table.columns = {std::vector<std::int16_t>{0, 100, 200, 300}, std::vector<std::int16_t>{10, 20, 30, -40}};
+    initial.visuBars[7] = 150 * 65536;   // 150/1024 in the controller's 26 fractional bits
+    ASSERT_TRUE(run([&] { return link.start(LinkContext::Visualisation); }, [&] { return st.Komuzustand == kzVisuGet; }));
+    st.VisuZuStand = vzStart;   // a loaded table starts sending with the program
+    ASSERT_TRUE(spin([&] { return model().setCommands.size() == 1; }, 5000));
+    EXPECT_EQ(hex(model().setCommands[0]), "00 00 23 01 00 00 1e 00");
+    EXPECT_EQ(visu.table.tabfile[0], 2);
+    // The controller's value stays: no further step, no further write.
+    const std::size_t polls = codes().size();
+    ASSERT_TRUE(spin([&] { return codes().size() > polls + 20; }, 5000));
+    EXPECT_EQ(model().setCommands.size(), 1u);
+    // Beyond the table: the last row.
+    model().visuBars[7] = 5000 * 65536;
+    ASSERT_TRUE(spin([&] { return model().setCommands.size() == 2; }, 5000));
+    EXPECT_EQ(hex(model().setCommands[1]), "00 00 23 01 00 00 d8 ff");
+    // At the last row a value at or below zero starts the table again (and writes nothing).
+    model().visuBars[7] = 0;
+    ASSERT_TRUE(spin([&] { return visu.table.tabfile[0] == 0; }, 5000));
+    EXPECT_EQ(model().setCommands.size(), 2u);
+    // Halting ends the sending.
+    st.VisuZuStand = vzStop;
+    ASSERT_TRUE(spin([&] { return !visu.table.tabfile_senden; }, 5000));
+    link.closeLink();
+}
+
+TEST_F(LinkAdsp, TheCourseBufferIsReadIntoTheCourseAndTheViewerOpens)
+{
+    QByteArray course(16384, '\0');
+    course[0] = '\xff';
+    course[1] = '\xff';   // point 1, channel 1: -1
+    course[(511 * 32) + 15 * 2] = 0x34;
+    course[(511 * 32) + 15 * 2 + 1] = 0x12;   // point 512, channel 16
+    initial.course = course;
+    ASSERT_TRUE(run([&] { return link.start(LinkContext::Visualisation); }, [&] { return st.Komuzustand == kzVisuGet; }));
+    st.VisuZuStand = vzVollGrafik;
+    ASSERT_TRUE(spin([&] { return !dialogs.messages.empty(); }, 5000));
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("\"Werte auslesen\" ist noch nicht verf\u00fcgbar."));
+    EXPECT_EQ(visu.course.at({1, 1}), -65536);
+    EXPECT_EQ(visu.course.at({512, 16}), std::int64_t(0x1234) * 65536);
+    EXPECT_EQ(visu.course.at({2, 1}), 0);
+    EXPECT_TRUE(visu.calls.contains("enableCloseItems"));
+    EXPECT_TRUE(visu.calls.contains("clearCourse 513 1200 16"));
+    EXPECT_FALSE(ui.transferOpen);
+    // Without the viewer the polling goes on.
+    const std::size_t n = codes().size();
+    ASSERT_TRUE(spin([&] { return codes().size() > n + 2; }, 5000));
+    EXPECT_EQ(codes().back(), 15);
+
+    // With the viewer: it opens and the polling waits for it.
+    visu.viewer = true;
+    dialogs.clear();
+    st.VisuZuStand = vzVollGrafik;
+    ASSERT_TRUE(spin([&] { return visu.calls.contains("openCourseViewer 1"); }, 5000));
+    EXPECT_EQ(st.Komuzustand, kzNone);
+    EXPECT_TRUE(dialogs.messages.empty());
+    link.closeLink();
+}
+
+// ---- Program transfer ---------------------------------------------------------------------------
+
+TEST_F(LinkAdsp, TheProgramTransferStopsSendsTheImageAndEndsInPolling)
+{
+    g.MSSTART = true;
+    int refReads = 0;
+    ops.setReadRefFile([&] { ++refReads; });
+    ASSERT_TRUE(run([&] { return link.start(LinkContext::ProgramTransfer, true); }, [&] { return polls() >= 2; }));
+    EXPECT_TRUE(startsWith(codes(), {16, 1, 3, 10, 13, 15}));
+    QByteArray padded = image + QByteArray(3, '\0');
+    EXPECT_EQ(model().lastUpload, padded);
+    EXPECT_EQ(ui.transferLines, (QStringList{"Sende Programm ...", "Datei: " + dir.file("T.DDC")}));
+    EXPECT_FALSE(ui.transferOpen);
+    EXPECT_TRUE(stateDialog.shown.empty());
+    EXPECT_EQ(refReads, 1);
+    EXPECT_EQ(g.pass, 3);
+    const QStringList calls = visu.calls.filter(QRegularExpression("^(?!Anzeige)"));
+    EXPECT_EQ(calls.mid(0, 9), (QStringList{"resetCommonRT", "Create", "InitDDCSim", "ErstAbfrage", "Load_cfg", "Save_cfg", "SetStart 0",
+                                            "SetWeiter 0", "SetStop 1"}));
+    link.closeLink();
+}
+
+TEST_F(LinkAdsp, AProgramWithWrongIdentifiersGoesOnlyWhenTheUserInsists)
+{
+    source(12, 5, 3);   // application identifier 5, firmware identifier 3
+    ASSERT_TRUE(run([&] { return link.start(LinkContext::ProgramTransfer, true); }));
+    ASSERT_EQ(stateDialog.shown.size(), 1u);
+    EXPECT_TRUE(stateDialog.shown[0].BitBtn2);
+    EXPECT_EQ(stateDialog.shown[0].lblpasstfalsch, adsptext::kPasstFalsch);
+    EXPECT_EQ(codes(), (std::vector<int>{16, 1}));
+    EXPECT_TRUE(model().lastUpload.isEmpty());
+
+    stateDialog.press = true;
+    ASSERT_TRUE(run([&] { return link.start(LinkContext::ProgramTransfer, true); }, [&] { return polls() >= 1; }));
+    EXPECT_TRUE(startsWith(codes(), {16, 1, 3, 10, 13}));
+    link.closeLink();
+}
+
+TEST_F(LinkAdsp, AnImageBeyond32767BytesIsRefusedAndAWrongTransferReplyStartsOver)
+{
+    dir.write(QStringLiteral("T.DDC"), QByteArray(32768, '\x11'));
+    ASSERT_TRUE(run([&] { return link.start(LinkContext::ProgramTransfer, true); }));
+    EXPECT_EQ(codes(), (std::vector<int>{16, 1, 3}));
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.texts().last().contains(QStringLiteral("32768 Bytes zu gro\u00df")));
+    EXPECT_FALSE(ui.transferOpen);
+
+    dir.write(QStringLiteral("T.DDC"), image);
+    dialogs.clear();
+    faults = {Fault{}, Fault{}, Fault{}, Fault{Fault::WrongCrc}};
+    dialogs.answers = {ddc::MsgButton::Yes};
+    ASSERT_TRUE(run([&] { return link.start(LinkContext::ProgramTransfer, true); }, [&] { return polls() >= 1; }));
+    EXPECT_TRUE(startsWith(codes(), {16, 1, 3, 10, 1, 3, 10, 13})) << ::testing::PrintToString(codes());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Falsche Antwort beim \rSenden des Anwenderprogramms.\r(")));
+    link.closeLink();
+}
+
+// ---- Flash --------------------------------------------------------------------------------------
+
+namespace {
+
+QByteArray archiveBytes(int size, int seed = 7)
+{
+    QByteArray a(size, '\0');
+    std::uint32_t x = static_cast<std::uint32_t>(seed);
+    for (int i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        a[i] = static_cast<char>(x >> 24);
+    }
+    return a;
+}
+
+} // namespace
+
+class LinkAdspFlash : public LinkAdsp {
+protected:
+    void writeBlocks(const QByteArray& archive)
+    {
+        QString why;
+        ASSERT_TRUE(ddc::flash::writeOutgoingBlocks(g.Simfile, archive, &why)) << why.toStdString();
+        flashSave();
+    }
+    /// What the project's flash save sets before it hands over.
+    void flashSave()
+    {
+        st.Dateiindex = ddc::flash::kHeaderBlock;
+        st.cmd_Param = ddc::flash::blockParam(ddc::flash::kHeaderBlock);
+        st.NurEinFlashBlock = false;
+    }
+    /// The controller's flash holding `archive` as a project.
+    void flashHolds(const QByteArray& archive)
+    {
+        const std::vector<QByteArray> blocks = ddc::flash::splitArchive(archive);
+        initial.flash[100] = ddc::flash::headerBlock(static_cast<std::int32_t>(archive.size())).left(16384);
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            initial.flash[101 + static_cast<int>(i)] = blocks[i].left(16384);
+    }
+    QStringList blockFiles() const
+    {
+        return QDir(dir.path()).entryList({"*.f*", "*.F*"}, QDir::Files, QDir::Name);
+    }
+    QByteArray joinedFromController()
+    {
+        return ddc::flash::joinBlocks(
+            model().flash[100] + QByteArray(8, '\0'),
+            [&](int n) -> std::optional<QByteArray> {
+                const auto it = model().flash.find(n);
+                if (it == model().flash.end())
+                    return std::nullopt;
+                return it->second + QByteArray(8, '\0');
+            },
+            nullptr);
+    }
+};
+
+TEST_F(LinkAdspFlash, AProjectIsWrittenBlockByBlockAndItsFilesGoOnlyAfterTheRestart)
+{
+    const QByteArray archive = archiveBytes(40000);
+    writeBlocks(archive);
+    ASSERT_TRUE(run([&] { ops.startFlashWrite(); return true; }));
+    EXPECT_EQ(codes(), (std::vector<int>{1, 3, 18, 18, 18, 18, 2}));
+    EXPECT_EQ(model().flashWrites, (std::vector<int>{100, 101, 102, 103}));
+    EXPECT_EQ(model().flashMarkers, (std::map<int, std::uint16_t>{{100, 0x1234}, {101, 0}, {102, 0}, {103, 0}}));
+    EXPECT_EQ(joinedFromController(), archive);
+    EXPECT_TRUE(blockFiles().isEmpty()) << blockFiles().join(' ').toStdString();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(st.Komuzustand, kzNone);
+    EXPECT_EQ(ui.transferLines.size(), 8);
+    EXPECT_EQ(ui.transferLines[7], "Datei: " + dir.file("T.f103"));
+}
+
+TEST_F(LinkAdspFlash, TheLargestProjectReachesBlock247)
+{
+    const QByteArray archive = archiveBytes(2400000);
+    writeBlocks(archive);
+    ASSERT_TRUE(run([&] { ops.startFlashWrite(); return true; }, {}, 60000));
+    ASSERT_EQ(model().flashWrites.size(), 148u);
+    EXPECT_EQ(model().flashWrites.back(), 247);
+    EXPECT_EQ(model().flashMarkers[244], 0x1234);
+    EXPECT_EQ(model().flashMarkers[245], 0);
+    EXPECT_EQ(joinedFromController(), archive);
+}
+
+TEST_F(LinkAdspFlash, AFailedWriteKeepsTheBlockFiles)
+{
+    const QByteArray archive = archiveBytes(40000);
+    // A wrong reply to block 101: Yes sends it again; then no reply to block 103: No ends.
+    writeBlocks(archive);
+    faults = {Fault{}, Fault{}, Fault{}, Fault{Fault::WrongCrc}, Fault{}, Fault{}, Fault{Fault::NoReply}};
+    dialogs.answers = {ddc::MsgButton::Yes, ddc::MsgButton::No};
+    ASSERT_TRUE(run([&] { ops.startFlashWrite(); return true; }));
+    EXPECT_EQ(model().flashWrites, (std::vector<int>{100, 101, 101, 102, 103}));
+    EXPECT_EQ(codes().back(), 18);   // no restart
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Falsche Antwort beim \rSchreiben des Flash-Speichers.\r(")));
+    EXPECT_TRUE(dialogs.texts()[1].startsWith(QStringLiteral("Keine \u00dcbertragung zur Steuerung m\u00f6glich")));
+    EXPECT_EQ(blockFiles(), (QStringList{"T.f100", "T.f101", "T.f102", "T.f103"}));
+    EXPECT_EQ(st.Komuzustand, kzNone);
+
+    // A block file that is missing stops the write before that block; nothing is restarted.
+    QFile::remove(dir.file("T.f102"));
+    dialogs.clear();
+    faults.clear();
+    flashSave();
+    ASSERT_TRUE(run([&] { ops.startFlashWrite(); return true; }));
+    EXPECT_EQ(model().flashWrites, (std::vector<int>{100, 101}));
+    EXPECT_EQ(dialogs.texts(), (QStringList{"Die Blockdatei " + dir.file("T.f102") +
+                                           " fehlt.\rDas Schreiben des Flash-Speichers wird abgebrochen; die Blockdateien bleiben erhalten."}));
+    EXPECT_EQ(blockFiles(), (QStringList{"T.f100", "T.f101", "T.f103"}));
+
+    // A header that does not fit its blocks is refused before anything is written.
+    QByteArray header = dir.read("T.f100");
+    header[4] = 9;
+    dir.write("T.f100", header);
+    dialogs.clear();
+    flashSave();
+    ASSERT_TRUE(run([&] { ops.startFlashWrite(); return true; }));
+    EXPECT_TRUE(model().flashWrites.empty());
+    EXPECT_EQ(dialogs.texts(), (QStringList{"Die Blockdatei " + dir.file("T.f100") + " ist kein g\u00fcltiger Kopfblock.\rEs wird nichts \u00fcbertragen."}));
+}
+
+TEST_F(LinkAdspFlash, AProjectIsReadBackByteForByteAndJoinedAfterTheLink)
+{
+    const QByteArray archive = archiveBytes(40000, 3);
+    flashHolds(archive);
+    st.Dateiindex = 100;
+    int stored = 0;
+    bool linkOpenWhenStored = true;
+    ASSERT_TRUE(run([&] {
+        ops.startFlashRead({"Flash-Speicher auslesen ...", "Speichern in Datei: Vom_Falsh.f100", 16384}, [&] {
+            ++stored;
+            linkOpenWhenStored = link.isOpen();
+        });
+        return true;
+    }, [&] { return stored > 0; }));
+    EXPECT_FALSE(linkOpenWhenStored);
+    EXPECT_EQ(codes(), (std::vector<int>{19, 19, 19, 19}));
+    ddc::flash::JoinProblem problem;
+    EXPECT_EQ(ddc::flash::joinIncomingBlocks(dir.path(), &problem), archive);
+    EXPECT_EQ(problem.kind, ddc::flash::JoinProblem::None);
+    EXPECT_EQ(ui.transferLines.mid(0, 4), (QStringList{"Flash-Speicher auslesen ...", "Speichern in Datei: Vom_Falsh.f100",
+                                                       "Flash-Speicher auslesen ...", "Speichern in Datei:Vom_Flash.f101"}));
+    EXPECT_EQ(st.ARJ_Blockzahl, 103);
+
+    // An erased flash or a header whose count does not fit: one block read, nothing joined.
+    for (const QByteArray& header : {QByteArray(16384, '\xff'), ddc::flash::headerBlock(40000).left(16384).replace(4, 1, "\x05")}) {
+        for (int n = 100; n <= 103; ++n)
+            QFile::remove(dir.file("Vom_Flash.f" + QString::number(n)));
+        initial.flash = {{100, header}};
+        dialogs.clear();
+        stored = 0;
+        st.Dateiindex = 100;
+        ASSERT_TRUE(run([&] {
+            ops.startFlashRead({"Flash-Speicher auslesen ...", QString(), 16384}, [&] { ++stored; });
+            return true;
+        }));
+        EXPECT_EQ(codes(), (std::vector<int>{19}));
+        EXPECT_EQ(dialogs.texts(), QStringList{adsptext::kNoProject});
+        EXPECT_FALSE(QFile::exists(dir.file("Vom_Flash.f101")));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stored, 0);
+    }
+}
+
+TEST_F(LinkAdspFlash, AFailedReadAnsweredNoClosesTheLinkAndStoresNothing)
+{
+    flashHolds(archiveBytes(20000));
+    faults = {Fault{}, Fault{Fault::CorruptByte, 100}};
+    dialogs.answers = {ddc::MsgButton::No};
+    int stored = 0;
+    st.Dateiindex = 100;
+    ASSERT_TRUE(run([&] {
+        ops.startFlashRead({"Flash-Speicher auslesen ...", QString(), 16384}, [&] { ++stored; });
+        return true;
+    }));
+    EXPECT_EQ(codes(), (std::vector<int>{19, 19}));
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Falsche Antwort beim \rAuslesen des Flash-Speichers.\r(")));
+    EXPECT_FALSE(ui.windowExists);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored, 0);
+    EXPECT_FALSE(QFile::exists(dir.file("Vom_Flash.f101")));
+}
+
+TEST_F(LinkAdspFlash, SingleBlocksAndErasingLeaveOtherBlockFilesAlone)
+{
+    dir.write("Vom_Flash.f5", QByteArray(16392, 'u'));   // the user's dump of an earlier read
+    dir.write("T.f7", QByteArray(300, 'b'));
+    // Write block 7 alone: no marker, a short file padded with 0xFF, only its own file kept.
+    ASSERT_TRUE(run([&] { return ops.startBlockWrite(7); }));
+    EXPECT_EQ(codes(), (std::vector<int>{1, 3, 18, 2}));
+    EXPECT_EQ(model().flashMarkers.at(7), 0);
+    EXPECT_EQ(model().flash.at(7), QByteArray(300, 'b') + QByteArray(16084, '\xff'));
+    EXPECT_EQ(blockFiles(), (QStringList{"T.f7", "Vom_Flash.f5"}));
+    // The scaling file written by this program goes once written.
+    dir.write("T.f96", QByteArray(16384, 's'));
+    ASSERT_TRUE(run([&] { return ops.startBlockWrite(96, dir.file("T.f96")); }));
+    EXPECT_EQ(blockFiles(), (QStringList{"T.f7", "Vom_Flash.f5"}));
+    // A missing block file is refused before the link starts.
+    EXPECT_FALSE(ops.startBlockWrite(9));
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_TRUE(dialogs.texts().last().startsWith("Die Blockdatei " + dir.file("T.f9") + " fehlt"));
+
+    // Erase the sector of blocks 4..7.
+    initial.flash = {{4, QByteArray(16384, 'a')}, {8, QByteArray(16384, 'c')}};
+    ASSERT_TRUE(run([&] { return ops.startErase(ddc::flash::blockParam(4)); }));
+    EXPECT_EQ(codes(), (std::vector<int>{3, 20, 2}));
+    EXPECT_EQ(model().erasedSectors, std::vector<int>{4});
+    EXPECT_EQ(model().flash.count(4), 0u);
+    EXPECT_EQ(model().flash.count(8), 1u);
+    EXPECT_EQ(blockFiles(), (QStringList{"T.f7", "Vom_Flash.f5"}));
+
+    // Read block 5 alone.
+    initial.flash = {{5, QByteArray(16384, 'r')}};
+    st.Dateiindex = 5;
+    ASSERT_TRUE(run([&] { ops.startBlockRead({"Flash-Speicher auslesen ...", "Speichern in Datei: Vom_Falsh.f5", 16384}, {}); return true; }));
+    EXPECT_EQ(dir.read("Vom_Flash.f5").left(16384), QByteArray(16384, 'r'));
+    EXPECT_EQ(dir.read("Vom_Flash.f5").size(), 16392);
 }
