@@ -78,6 +78,21 @@ protected:
             auto t = std::make_unique<KeptTransport>(modelConfig, kept, current);
             t->model.state = initial;
             t->model.faults = faults;
+            ControllerModel* m = &t->model;
+            t->model.handler = [this, m](const ReceivedFrame& f, ControllerState&) -> std::optional<QByteArray> {
+                const int seen = ++seenCodes[f.code];
+                const auto it = dropAt.find(f.code);
+                const bool drop = (it != dropAt.end() && it->second == seen) || (dropIf && dropIf(m->state.commands, f.code));
+                if (!drop)
+                    return std::nullopt;
+                dropIf = nullptr;
+                m->state.commands.push_back(f.code);
+                if (shortBy == 0)
+                    return QByteArray();   // no reply at all
+                ControllerModel plain(m->config);
+                plain.state = m->state;
+                return plain.replyFor(f).chopped(shortBy);
+            };
             current = t.get();
             return t;
         });
@@ -128,6 +143,11 @@ protected:
     ModelConfig modelConfig;
     ControllerState initial;
     std::deque<Fault> faults;
+    std::map<int, int> dropAt;      // command code -> the occurrence whose reply is left off
+    std::map<int, int> seenCodes;
+    int shortBy = 0;                // instead: the reply that many bytes short
+    /// Leaves off the reply of the first command it holds for (commands so far, this command).
+    std::function<bool(const std::vector<int>&, int)> dropIf;
     KeptTransport* current = nullptr;
     std::optional<ControllerModel> kept;
     QByteArray image;
@@ -704,4 +724,224 @@ TEST_F(LinkAdspFlash, SingleBlocksAndErasingLeaveOtherBlockFilesAlone)
     ASSERT_TRUE(run([&] { ops.startBlockRead({"Flash-Speicher auslesen ...", "Speichern in Datei: Vom_Falsh.f5", 16384}, {}); return true; }));
     EXPECT_EQ(dir.read("Vom_Flash.f5").left(16384), QByteArray(16384, 'r'));
     EXPECT_EQ(dir.read("Vom_Flash.f5").size(), 16392);
+}
+
+// ---- Time-outs ----------------------------------------------------------------------------------
+
+namespace {
+const QString kKeine = QStringLiteral("Keine \u00dcbertragung zur Steuerung m\u00f6glich \rBitte COM1/2 .. Baudrate .. \u00fcberpr\u00fcfen...\r    Neuer Versuch?");
+} // namespace
+
+TEST_F(LinkAdspFlash, TimeOutsOfTheOperationsAskAndYesSendsThePendingCommand)
+{
+    struct Case {
+        const char* name;
+        std::function<bool()> entry;
+        int code, occurrence, shortBy;
+        int answer;                 // 0: no question expected
+        std::vector<int> commands;
+        bool stateDialog;
+    };
+    const auto stateRead = [this] { return link.start(LinkContext::StateRead); };
+    const auto erase = [this] { return ops.startErase(ddc::flash::blockParam(8)); };
+    const auto write = [this] {
+        writeBlocks(archiveBytes(100));
+        ops.startFlashWrite();
+        return true;
+    };
+    const Case cases[] = {
+        {"clock", stateRead, 16, 1, 0, ddc::MsgButton::Yes, {16, 16, 1}, true},
+        {"state, given up", stateRead, 1, 1, 0, ddc::MsgButton::No, {16, 1}, false},
+        {"state one byte short", stateRead, 1, 1, 1, 0, {16, 1, 1}, true},
+        {"erase", erase, 20, 1, 0, ddc::MsgButton::Yes, {3, 20, 20, 2}, false},
+        {"restart after the erase", erase, 2, 1, 0, ddc::MsgButton::Yes, {3, 20, 2, 2}, false},
+        {"stop before the write", write, 3, 1, 0, ddc::MsgButton::No, {1, 3}, false},
+        {"stop before the write, again", write, 3, 1, 0, ddc::MsgButton::Yes, {1, 3, 3, 18, 18, 2}, false},
+        {"restart after the write", write, 2, 1, 0, ddc::MsgButton::Yes, {1, 3, 18, 18, 2, 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        stateDialog.shown.clear();
+        seenCodes.clear();
+        dropAt = {{c.code, c.occurrence}};
+        shortBy = c.shortBy;
+        if (c.answer)
+            dialogs.answers = {c.answer};
+        ASSERT_TRUE(run(c.entry));
+        EXPECT_EQ(codes(), c.commands);
+        EXPECT_EQ(dialogs.texts(), c.answer ? QStringList{kKeine} : QStringList{});
+        EXPECT_EQ(stateDialog.shown.size(), c.stateDialog ? 1u : 0u);
+        EXPECT_EQ(st.Komuzustand, kzNone);
+    }
+    // The write given up before it began keeps its block files; the one finished removed them.
+    EXPECT_TRUE(blockFiles().isEmpty());
+}
+
+TEST_F(LinkAdsp, TimeOutsOfTheTransferStartItOver)
+{
+    g.MSSTART = true;
+    struct Case {
+        const char* name;
+        int code;
+        std::vector<int> commands;
+    };
+    for (const Case& c : {Case{"stop", 3, {16, 1, 3, 3, 10, 13}}, Case{"image", 10, {16, 1, 3, 10, 1, 3, 10, 13}}}) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        seenCodes.clear();
+        dropAt = {{c.code, 1}};
+        dialogs.answers = {ddc::MsgButton::Yes};
+        ASSERT_TRUE(run([&] { return link.start(LinkContext::ProgramTransfer, true); }, [&] { return polls() >= 1; }));
+        EXPECT_TRUE(startsWith(codes(), c.commands)) << ::testing::PrintToString(codes());
+        EXPECT_EQ(dialogs.texts(), QStringList{kKeine});
+        link.closeLink();
+    }
+}
+
+TEST_F(LinkAdsp, TimeOutsDuringTheVisualisation)
+{
+    g.MSSTART = true;
+    g.LGBADglb = 7;
+    ASSERT_TRUE(run([&] { return link.start(LinkContext::Visualisation); }, [&] { return st.Komuzustand == kzVisuGet; }));
+    struct Case {
+        const char* name;
+        TVisuZustand request;
+        int code;
+        int answer;
+        QString question;           // empty: none
+        std::vector<int> commands;  // from the request on, up to the next poll
+    };
+    const QString lg = QStringLiteral("Fehler beim Setzen der Adressen (LG 7).\rNeuer Versuch?");
+    const Case cases[] = {
+        {"polling", vzNone, 15, 0, {}, {13, 15}},
+        {"first values after the restart", vzStart, 15, ddc::MsgButton::Yes, kKeine, {13, 2, 15, 15}},
+        {"halt", vzStop, 3, 0, {}, {3, 3, 15}},
+        {"continue", vzWeiter, 4, 0, {}, {13, 4, 4, 15}},
+        {"restart", vzStart, 2, 0, {}, {13, 2, 2, 15}},
+        {"addresses before the restart", vzStart, 13, ddc::MsgButton::No, lg, {13, 2, 15}},
+        {"addresses", vzLGChange, 13, ddc::MsgButton::No, lg, {13, 15}},
+        {"value", vzSetWert, 12, ddc::MsgButton::No, QStringLiteral("Fehler beim Setzen einer Variablen.\rNeuer Versuch?"), {12, 15}},
+        {"device", vzSetLG, 14, ddc::MsgButton::Yes, QStringLiteral("Fehler beim Setzen des logischen Ger\u00e4tes 7.\rNeuer Versuch?"), {14, 14, 15}},
+        {"course", vzVollGrafik, 5, ddc::MsgButton::No, QStringLiteral("Timeout bei der Daten\u00fcbertragung. \rNeuer Versuch?"), {5, 15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        if (c.answer)
+            dialogs.answers = {c.answer};
+        const std::size_t from = codes().size();
+        // The reply left off: the first of the code after the request (after the restart for the
+        // first values of a restarted program).
+        const bool afterRestart = c.request == vzStart && c.code == 15;
+        const int code = c.code;
+        dropIf = [code, afterRestart](const std::vector<int>& sofar, int now) {
+            return now == code && (!afterRestart || (!sofar.empty() && sofar.back() == 2));
+        };
+        st.VisuZuStand = c.request;
+        ASSERT_TRUE(spin([&] { return startsWith(after(codes(), from), c.commands) && st.Komuzustand == kzVisuGet; }, 5000))
+            << ::testing::PrintToString(after(codes(), from));
+        QStringList questions = dialogs.texts();
+        questions.removeAll(QStringLiteral("\"Werte auslesen\" ist noch nicht verf\u00fcgbar."));
+        EXPECT_EQ(questions, c.question.isEmpty() ? QStringList{} : QStringList{c.question});
+        dropIf = nullptr;
+    }
+    EXPECT_EQ(ui.panel.tag, 6);   // the last error panel: the run commands' time-out
+    // A time-out of the last address transfer while closing closes all the same.
+    dropIf = [](const std::vector<int>&, int now) { return now == 13; };
+    st.VisuZuStand = vzClose;
+    ASSERT_TRUE(spin([&] { return !link.isOpen(); }, 5000));
+    EXPECT_TRUE(visu.calls.contains("Close"));
+    EXPECT_EQ(st.Komuzustand, kzNone);
+}
+
+// ---- Firmware -----------------------------------------------------------------------------------
+
+TEST_F(LinkAdsp, TheFirmwareIsAnnouncedStreamedAfterTheHandshakeAndTheStateReadShowsIt)
+{
+    const QByteArray firmware = archiveBytes(3000, 11);
+    QDir().mkpath(dir.file("FW"));
+    dir.write("FW/binfile.ldr", firmware);
+    initial.firmwareLength = 3000;
+    initial.newFirmwareId = 9;
+    initial.handshakeAnswers = {"KO", "OK"};   // the second handshake is answered
+    ASSERT_TRUE(run([&] { return ops.startFirmware(dir.file("FW/binfile.ldr")); }));
+    EXPECT_EQ(codes(), (std::vector<int>{3, 11, 1, 1}));
+    EXPECT_EQ(model().handshakes, 2);
+    EXPECT_EQ(model().firmwareReceived, firmware);
+    EXPECT_EQ(ui.transferLines, (QStringList{"Sende Loadercode ...", "Datei: " + dir.file("FW/binfile.ldr"), QString(), "Neustart der Steuerung ..."}));
+    ASSERT_EQ(stateDialog.shown.size(), 1u);
+    EXPECT_EQ(stateDialog.shown[0].FirmwareAnwNrLabel, QStringLiteral("9"));
+    EXPECT_EQ(stateDialog.shown[0].lblCRCStimmt, adsptext::kFirmwareDiffers);   // the source still names firmware 3
+    EXPECT_FALSE(stateDialog.shown[0].clockSet);
+    EXPECT_EQ(st.Komuzustand, kzNone);
+}
+
+TEST_F(LinkAdsp, TheBootLoaderWayStreamsBothFilesBlindAndTheStateReadDecides)
+{
+    const QByteArray loader = archiveBytes(500, 5), firmware = archiveBytes(2500, 6);
+    dir.write("urladen.LDR", loader);
+    dir.write("BinFile.ldr", firmware);
+    initial.bootMode = true;
+    initial.loaderLength = 500;
+    initial.firmwareLength = 2500;
+    initial.newFirmwareId = 3;
+    ASSERT_TRUE(run([&] { return ops.startBootLoader(dir.file("urladen.LDR")); }));
+    EXPECT_EQ(model().loaderReceived, loader);
+    EXPECT_EQ(model().firmwareReceived, firmware);
+    EXPECT_EQ(model().announcements, 1);
+    EXPECT_EQ(model().handshakes, 2);
+    EXPECT_EQ(codes(), (std::vector<int>{11, 1, 1}));
+    EXPECT_EQ(ui.transferLines,
+              (QStringList{"Sende Urladercode ...", "Datei: " + dir.file("urladen.LDR"), QString(), "Bitte warten ...", QString(),
+                           "Urlader ist angekommen.", QString(), "Sende Firmware der Steuerung ...", "Datei: " + dir.file("BinFile.ldr"),
+                           QString(), "Neustart der Steuerung ...", "Bitte warten !"}));
+    ASSERT_EQ(stateDialog.shown.size(), 1u);
+    EXPECT_EQ(stateDialog.shown[0].FirmwareAnwNrLabel, QStringLiteral("3"));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(LinkAdsp, AnAnnouncementFrameIsTheFirmwareHeader)
+{
+    CommandFrame s;
+    s.ID = cmdFirmware;
+    EXPECT_EQ(hex(encodeAdsp(s, FrameContext{}).frame.data(), 8), "11 0b 00 00 00 00 cb bd");
+}
+
+TEST_F(LinkAdsp, HandshakesThatNeverSayOkAndTheBootLoaderWithoutAnswerGiveUp)
+{
+    QDir().mkpath(dir.file("FW"));
+    dir.write("FW/binfile.ldr", archiveBytes(100));
+    initial.firmwareLength = 100;
+    initial.handshakeAnswers.assign(AdspOperations::kMaxHandshakes, "KO");
+    dialogs.answers = {ddc::MsgButton::No};
+    ASSERT_TRUE(run([&] { return ops.startFirmware(dir.file("FW/binfile.ldr")); }));
+    EXPECT_EQ(model().handshakes, AdspOperations::kMaxHandshakes);
+    EXPECT_EQ(dialogs.texts(), (QStringList{adsptext::kFirmwareRetry, adsptext::kMustRestart}));
+    EXPECT_TRUE(model().firmwareReceived.isEmpty());
+
+    // Yes: restart the controller by hand, then the announcement again.
+    dialogs.clear();
+    initial.handshakeAnswers = {"", "OK"};   // no answer to the first handshake
+    dialogs.answers = {ddc::MsgButton::Yes, ddc::MsgButton::Ok};
+    ASSERT_TRUE(run([&] { return ops.startFirmware(dir.file("FW/binfile.ldr")); }));
+    EXPECT_EQ(dialogs.texts(), (QStringList{adsptext::kFirmwareRetry, adsptext::kRestartController}));
+    EXPECT_EQ(codes(), (std::vector<int>{3, 11, 11, 1, 1}));
+    EXPECT_EQ(model().firmwareReceived.size(), 100);
+
+    dialogs.clear();
+    dir.write("URLADEN.LDR", archiveBytes(50));
+    initial = ControllerState();
+    initial.bootMode = true;
+    initial.handshakeAnswers = {""};
+    ASSERT_TRUE(run([&] { return ops.startBootLoader(dir.file("URLADEN.LDR")); }));
+    EXPECT_EQ(dialogs.texts(), QStringList{adsptext::kBootFailed});
+    EXPECT_EQ(st.Komuzustand, kzNone);
+}
+
+TEST_F(LinkAdsp, AFirmwareFileThatVanishedIsNamedInTheMessage)
+{
+    ASSERT_TRUE(run([&] { return ops.startFirmware(dir.file("FW/neu.ldr")); }));
+    EXPECT_EQ(codes(), std::vector<int>{3});
+    EXPECT_EQ(dialogs.texts(), QStringList{"Fehler beim Lesen der\rDatei \"neu.ldr\"."});
 }
