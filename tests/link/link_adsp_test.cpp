@@ -945,3 +945,80 @@ TEST_F(LinkAdsp, AFirmwareFileThatVanishedIsNamedInTheMessage)
     EXPECT_EQ(codes(), std::vector<int>{3});
     EXPECT_EQ(dialogs.texts(), QStringList{"Fehler beim Lesen der\rDatei \"neu.ldr\"."});
 }
+
+// ---- Protocols ----------------------------------------------------------------------------------
+
+namespace {
+
+/// A protocol image: one end-mark record of channel-word-2 `group` with the shut-down word
+/// `shutDown` (N2 29 for protocol 0, else 30), both ring positions 1/1.
+QByteArray protocolImage(int protocol, std::uint16_t group, std::uint16_t shutDown)
+{
+    QByteArray img(65536, '\xff');
+    const int n2 = protocol == 0 ? 29 : 30, R = 112 + n2 + 8, D = n2 + 6;
+    const auto put = [&](int w, std::uint16_t v) {
+        img[2 * w] = static_cast<char>(v & 0xFF);
+        img[2 * w + 1] = static_cast<char>(v >> 8);
+    };
+    for (int i = 0; i < R; ++i)
+        put(i, 0);
+    put(0, 0x1004);
+    put(1, group);
+    put(protocol == 0 ? 34 : 32, shutDown);
+    put(D, 1024);
+    put(D + 56, 1024);
+    put(32766, 112);
+    put(32767, static_cast<std::uint16_t>(n2));
+    return img;
+}
+
+void holdProtocol(ControllerState& s, int protocol, const QByteArray& image)
+{
+    for (int b = 0; b < 4; ++b)
+        s.flash[protocolFirstBlock(protocol) + b] = image.mid(b * 16384, 16384);
+}
+
+} // namespace
+
+TEST_F(LinkAdsp, AProtocolIsReadInFourBlocksAndConverted)
+{
+    holdProtocol(initial, 3, protocolImage(3, 1, 0x0008));
+    ASSERT_TRUE(run([&] { return ops.startProtocolRead(3); }));
+    EXPECT_EQ(model().flashReads, (std::vector<int>{248, 249, 250, 251}));
+    const QByteArray table = dir.read("protokoll/T_p4.csv");
+    EXPECT_TRUE(table.startsWith("Protokollkanal 3\r\nKanalwort 1; 1004; \r\n"));
+    EXPECT_EQ(ui.transferLines.mid(0, 4),
+              (QStringList{"Flash-Speicher auslesen ...", "Speichern in Datei: Vom_Falsh.f248", "Flash-Speicher auslesen ...", "Speichern in Datei:Vom_Flash.f249"}));
+    EXPECT_EQ(QFile(dir.file("Vom_Flash.f251")).size(), 16392);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(st.Komuzustand, kzNone);
+}
+
+TEST_F(LinkAdsp, AProtocolReadFromTheVisualisationAlsoReadsTheChannelsThatStoppedWithIt)
+{
+    // Protocol 0 shut down in group A together with channel 2; channel 2's protocol adds none.
+    holdProtocol(initial, 0, protocolImage(0, 1, 0x0005));
+    holdProtocol(initial, 2, protocolImage(2, 1, 0x0005));
+    ASSERT_TRUE(run([&] { return link.start(LinkContext::Visualisation); }, [&] { return st.Komuzustand == kzVisuGet; }));
+    // What the visualisation's protocol command sets.
+    g.zweites_Protokoll = true;
+    g.prot = {};
+    st.Dateiindex = 0;
+    st.ProtoNummer = 0;
+    st.cmd_Param = ddc::flash::blockParam(0);
+    st.Protokollzahl = 0;
+    st.ADSP_ProtokollName = dir.file("arch/03052024_K1.csv");
+    st.NurEinProtokoll = true;
+    st.VonVisualisAus = true;
+    st.Komuzustand = kzFlashLesen;
+    ASSERT_TRUE(spin([&] { return st.Komuzustand == kzVisuGet && model().flashReads.size() == 8; }, 10000));
+    EXPECT_EQ(model().flashReads, (std::vector<int>{0, 1, 2, 3, 8, 9, 10, 11}));
+    EXPECT_TRUE(QFile::exists(dir.file("arch/03052024_K1.csv")));
+    EXPECT_TRUE(QFile::exists(dir.file("arch/03052024_K3.csv")));
+    EXPECT_EQ(g.ADSP_LastProtokoll, dir.file("arch/03052024_K3.csv"));
+    EXPECT_EQ(g.prot, (std::array<bool, 5>{}));
+    EXPECT_FALSE(g.zweites_Protokoll);
+    EXPECT_FALSE(ui.transferOpen);
+    EXPECT_TRUE(link.isOpen());   // the polling goes on
+    link.closeLink();
+}

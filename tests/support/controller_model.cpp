@@ -491,6 +491,7 @@ QByteArray ControllerModel::replyAdsp(const ReceivedFrame& f)
         break;
     case 19: {
         const int block = r16(f.header, 4) / 32;
+        state.flashReads.push_back(block);
         const auto it = state.flash.find(block);
         d = it != state.flash.end() ? sized(it->second, 16384, static_cast<char>(0xFF)) : QByteArray(16384, static_cast<char>(0xFF));
         break;

@@ -55,6 +55,7 @@ struct ControllerState {
     QByteArray infoBlock;                     // the last display-address block (72 bytes)
     std::vector<QByteArray> lgCommands;       // payloads of logical-device commands
     std::vector<int> flashWrites;             // blocks in the order written
+    std::vector<int> flashReads;              // blocks in the order read
     std::map<int, std::uint16_t> flashMarkers; // block -> the word at frame bytes 2..3
     std::vector<int> erasedSectors;           // first block of each sector erased (four blocks)
     std::vector<int> commands;                // ADSP command codes in the order taken
