@@ -1,5 +1,7 @@
 #include "zeptor/visualisation/ui/tfrmgsim.h"
 
+#include "zeptor/visualisation/flashprotocol.h"
+
 #include "common/ui/tcolorqt.h"
 #include "common/captions.h"
 #include "common/dialogs.h"
@@ -623,8 +625,14 @@ void TfrmGSim::run(Cmd cmd, QAction* a)
     case Cmd::Norm:
     case Cmd::Get:
     case Cmd::Voll:
-    case Cmd::Streukurven:
     case Cmd::Protokoll:
+        if (main_.globals().isAdsp2191()) {
+            FlashProtoSpeichern(visu_, QDateTime::currentDateTime());
+            break;
+        }
+        notAvailable(a);
+        break;
+    case Cmd::Streukurven:
     case Cmd::Fehlermeldungen:
     case Cmd::NotYet: notAvailable(a); break;
     }
