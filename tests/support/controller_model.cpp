@@ -238,6 +238,8 @@ std::vector<Reply> ControllerModel::feedAdspRaw(bool& consumed)
         consumed = true;
         if (want - n <= 0) {
             adspMode_ = AdspMode::Frames;
+            // No bytes: a timed note in the emulator's log.
+            out.push_back({QByteArray(), 0, QString::fromLatin1(streamIsLoader_ ? "loader stream complete" : "firmware stream complete")});
             if (streamIsLoader_) {
                 s.bootMode = false;
                 loaderRunning_ = true;
