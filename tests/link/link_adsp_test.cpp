@@ -1,8 +1,11 @@
 // The steps of the ADSP 2191 type against the controller model in this process: state read with
 // the identification check, visualisation start and the requests of the polling, the course read,
 // the program transfer, flash write, read and erase, the time-outs and the firmware download.
+#include "zeptor/link/flashactions.h"
+#include "zeptor/link/firmwareadsp.h"
 #include "zeptor/link/opsadsp.h"
 
+#include "common/archiver.h"
 #include "common/flashblocks.h"
 #include "zeptor/link/protocolcsv.h"
 #include "zeptor/translator/programtables.h"
@@ -1021,4 +1024,123 @@ TEST_F(LinkAdsp, AProtocolReadFromTheVisualisationAlsoReadsTheChannelsThatStoppe
     EXPECT_FALSE(ui.transferOpen);
     EXPECT_TRUE(link.isOpen());   // the polling goes on
     link.closeLink();
+}
+
+// ---- Flash operations dialog and firmware file choice -------------------------------------------
+
+TEST(FlashActionTable, RadioButtonsAndFieldsBecomeActions)
+{
+    struct Case {
+        FlashActionChoice c;
+        FlashActionKind kind;
+        int param, block, protocol;
+    };
+    const Case cases[] = {
+        {{1}, FlashActionKind::Erase, 0, 0, 0},
+        {{2}, FlashActionKind::Erase, 128, 0, 0},
+        {{3}, FlashActionKind::Erase, 256, 0, 0},
+        {{4, 7}, FlashActionKind::Erase, 128, 0, 0},       // 7 is lowered to the sector's block 4
+        {{4, 300}, FlashActionKind::Erase, 252 * 32, 0, 0},
+        {{5, 0, 300}, FlashActionKind::ReadBlock, 0, 255, 0},
+        {{6, 0, 0, 17}, FlashActionKind::WriteBlock, 0, 17, 0},
+        {{7}, FlashActionKind::None, 0, 0, 0},              // "Gesamten Flash löschen": nothing
+        {{8, 0, 0, 0, 3}, FlashActionKind::ReadProtocol, 0, 0, 3},
+        {{9}, FlashActionKind::WriteScaling, 0, 96, 0},
+        {{10}, FlashActionKind::ReadScaling, 0, 96, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.c.radio);
+        const FlashAction a = flashAction(c.c);
+        EXPECT_EQ(a.kind, c.kind);
+        if (a.kind == FlashActionKind::Erase)
+            EXPECT_EQ(a.param[0] | (a.param[1] << 8), c.param);
+        else
+            EXPECT_EQ(a.block, c.block);
+        EXPECT_EQ(a.protocol, c.protocol);
+    }
+    EXPECT_EQ(sectorStart(7), 4);
+    EXPECT_EQ(sectorStart(300), 252);
+    EXPECT_EQ(sectorStart(-3), 0);
+}
+
+TEST(FirmwareFile, TheOfferTheBootLoaderAndTheSizeLimit)
+{
+    TempDir d;
+    EXPECT_EQ(defaultFirmwareFile(d.file("T.DDT")), QString());
+    QDir().mkpath(d.file("fw"));
+    d.write("fw/BINFILE.LDR", "x");
+    EXPECT_EQ(defaultFirmwareFile(d.file("T.DDT")), d.file("fw/BINFILE.LDR"));
+    EXPECT_TRUE(isBootLoader("/a/urladen.ldr"));
+    EXPECT_TRUE(isBootLoader("/a/UrLaDeN.LdR"));
+    EXPECT_FALSE(isBootLoader("/urladen.ldr/binfile.ldr"));
+    EXPECT_EQ(firmwareFileProblem(d.file("fehlt.ldr")), firmwaretext::kNotFound);
+    d.write("big.ldr", QByteArray(32769, 'x'));
+    d.write("max.ldr", QByteArray(32768, 'x'));
+    d.write("leer.ldr", QByteArray());
+    EXPECT_EQ(firmwareFileProblem(d.file("big.ldr")), "Die Datei " + d.file("big.ldr") + " hat 32769 Bytes; gesendet werden k\u00f6nnen 1 bis 32768 Bytes.");
+    EXPECT_TRUE(firmwareFileProblem(d.file("max.ldr")).isEmpty());
+    EXPECT_FALSE(firmwareFileProblem(d.file("leer.ldr")).isEmpty());
+    d.write("urladen.ldr", "u");
+    EXPECT_TRUE(firmwareBesideBootLoader(d.file("urladen.ldr")).isEmpty());
+    d.write("BinFile.LDR", "b");
+    EXPECT_EQ(firmwareBesideBootLoader(d.file("urladen.ldr")), d.file("BinFile.LDR"));
+}
+
+TEST_F(LinkAdspFlash, TheScalingWriteChecksTheArchiverAndTheSizeBeforeSending)
+{
+    ddc::ArchiverRunner runner;
+    FlashActions actions(ops, link, runner);
+    std::optional<bool> packed;
+    QObject::connect(&actions, &FlashActions::scalingPacked, [&](bool s) { packed = s; });
+    // A stand-in for the archiver: writes `size` bytes as the archive and ends with `code`.
+    const auto archiver = [&](int code, int size) {
+        const QString path = dir.file("stub-arj");
+        writeAll(path, QStringLiteral("#!/bin/sh\nhead -c %1 /dev/zero > \"$8\"\nexit %2\n").arg(size).arg(code).toLatin1());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        runner.setProgram(path);
+    };
+    // No scaling source in the project: nothing packed, nothing sent.
+    archiver(0, 10);
+    EXPECT_FALSE(actions.run(flashAction({9})));
+    EXPECT_TRUE(dialogs.texts().last().contains(QStringLiteral("keine Skalierungsdateien")));
+    dir.write("skalout.ddt", "s");
+
+    struct Case {
+        const char* name;
+        int code, size;
+        bool sent;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a warning: what was packed goes", 1, 1000, true, {}},
+        {"the archiver failed", 2, 1000, false, QStringLiteral("Fehler 2 bei Aufruf von DOS-Applikation arj !")},
+        {"one byte too many", 0, 16381, false,
+         QStringLiteral("Das Archiv der Skalierungsdateien hat 16381 Bytes; in den Flashblock passen h\u00f6chstens 16380 Bytes.\rEs wird nichts \u00fcbertragen.")},
+        {"exactly the block", 0, 16380, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        packed.reset();
+        initial.flash.clear();
+        archiver(c.code, c.size);
+        ASSERT_TRUE(actions.run(flashAction({9})));
+        ASSERT_TRUE(spin([&] { return packed.has_value(); }, 5000));
+        EXPECT_EQ(*packed, c.sent);
+        if (!c.sent) {
+            EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+            EXPECT_FALSE(link.isOpen());
+            EXPECT_FALSE(QFile::exists(dir.file("T.f96")));
+            continue;
+        }
+        link.BaudRate = 0;
+        ASSERT_TRUE(spin([&] { return !link.isOpen(); }, 5000));
+        const QByteArray block = model().flash.at(96);
+        ASSERT_EQ(block.size(), 16384);
+        EXPECT_EQ(block.mid(c.size, 16380 - c.size), QByteArray(16380 - c.size, '\0'));
+        EXPECT_EQ(hex(block.right(4)), c.size == 1000 ? "e8 03 00 00" : "fc 3f 00 00");
+        EXPECT_EQ(model().flashMarkers.at(96), 0);
+        EXPECT_FALSE(QFile::exists(dir.file("T.f96")));
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
 }
