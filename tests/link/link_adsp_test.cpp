@@ -6,6 +6,7 @@
 #include "zeptor/link/opsadsp.h"
 
 #include "common/archiver.h"
+#include "common/fileio.h"
 #include "common/flashblocks.h"
 #include "zeptor/link/protocolcsv.h"
 #include "zeptor/translator/programtables.h"
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,8 @@ protected:
             auto t = std::make_unique<KeptTransport>(modelConfig, kept, current);
             t->model.state = initial;
             t->model.faults = faults;
+            if (randomFaults > 0)
+                t->model.setRandomFaults(++faultSeed, randomFaults, faultKinds, 120);
             ControllerModel* m = &t->model;
             t->model.handler = [this, m](const ReceivedFrame& f, ControllerState&) -> std::optional<QByteArray> {
                 const int seen = ++seenCodes[f.code];
@@ -146,6 +151,9 @@ protected:
     ModelConfig modelConfig;
     ControllerState initial;
     std::deque<Fault> faults;
+    double randomFaults = 0;        // each exchange's chance of a fault from faultKinds
+    std::vector<Fault::Kind> faultKinds;
+    std::uint32_t faultSeed = 0;
     std::map<int, int> dropAt;      // command code -> the occurrence whose reply is left off
     std::map<int, int> seenCodes;
     int shortBy = 0;                // instead: the reply that many bytes short
@@ -1143,4 +1151,108 @@ TEST_F(LinkAdspFlash, TheScalingWriteChecksTheArchiverAndTheSizeBeforeSending)
         EXPECT_FALSE(QFile::exists(dir.file("T.f96")));
         EXPECT_TRUE(dialogs.messages.empty());
     }
+}
+
+// ---- Many operations with faults ----------------------------------------------------------------
+
+TEST_F(LinkAdspFlash, AThousandOperationsWithFaultsNeverHangAndAFailedOneChangesNoFile)
+{
+    const QByteArray archive = archiveBytes(40000, 21);
+    flashHolds(archive);
+    const QByteArray userBlock = archiveBytes(5000, 22);
+    dir.write("T.f7", userBlock);
+    initial.flash[5] = archiveBytes(16384, 23);
+    const QByteArray image = *ddc::readFile(QStringLiteral(DDC_FIXTURES "/protocols/adsp_protocol1.image"));
+    for (int b = 0; b < 4; ++b)
+        initial.flash[8 + b] = image.mid(b * 16384, 16384);
+    const QByteArray table = protocolTable(image, 2, {}, false).text;
+    QDir().mkpath(dir.file("protokoll"));
+    dir.write("protokoll/T_p3.csv", "eine alte Tabelle");
+    dir.write("Vom_Flash.f5", "ein alter Auszug");
+
+    randomFaults = 0.12;
+    faultKinds = {Fault::DropByte, Fault::CorruptByte, Fault::WrongCrc, Fault::Short, Fault::NoReply, Fault::Late, Fault::ExtraBytes,
+                  Fault::CorruptRequest};
+    std::mt19937 rng(5);
+    int questions = 0;
+    dialogs.onMessage = [&](const ddc::Message& m) {
+        if (m.buttons == ddc::MsgButton::YesNo) {
+            ++questions;
+            dialogs.answers.push_back(std::uniform_int_distribution<int>(0, 9)(rng) < 7 ? ddc::MsgButton::Yes : ddc::MsgButton::No);
+        }
+    };
+    int succeeded = 0, failed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        SCOPED_TRACE(i);
+        const int kind = i % 6;
+        const std::size_t messagesBefore = dialogs.messages.size();
+        const QByteArray dumpBefore = dir.read("Vom_Flash.f5");
+        const QByteArray csvBefore = dir.read("protokoll/T_p3.csv");
+        stateDialog.shown.clear();
+        int stored = 0;
+        bool ok = false;
+        switch (kind) {
+        case 0:
+            ASSERT_TRUE(run([&] { return link.start(LinkContext::StateRead); }, {}, 20000));
+            ok = stateDialog.shown.size() == 1;
+            break;
+        case 1:
+            ASSERT_TRUE(run([&] { return ops.startErase(ddc::flash::blockParam(12)); }, {}, 20000));
+            ok = model().commands.size() >= 3 && model().commands.back() == 2 && model().erasedSectors.back() == 12 && st.Komuzustand == kzNone &&
+                 dialogs.messages.size() == messagesBefore;
+            break;
+        case 2:
+            ASSERT_TRUE(run([&] { return ops.startBlockWrite(7); }, {}, 20000));
+            ok = dialogs.messages.size() == messagesBefore || model().commands.back() == 2;
+            if (ok && model().flash.count(7)) {
+                // Written and restarted: the controller holds the file's bytes.
+                EXPECT_EQ(model().flash.at(7), userBlock + QByteArray(16384 - userBlock.size(), '\xff'));
+            }
+            ok = ok && model().flash.count(7) && model().commands.back() == 2;
+            EXPECT_EQ(dir.read("T.f7"), userBlock);   // the user's block file always stays
+            break;
+        case 3:
+            st.Dateiindex = 5;
+            ASSERT_TRUE(run([&] { ops.startBlockRead({"Flash-Speicher auslesen ...", QString(), 16384}, [&] { ++stored; }); return true; }, {}, 20000));
+            QCoreApplication::processEvents();
+            ok = stored == 1;
+            if (ok) {
+                EXPECT_EQ(dir.read("Vom_Flash.f5").left(16384), initial.flash[5]);
+            } else {
+                EXPECT_EQ(dir.read("Vom_Flash.f5"), dumpBefore);
+            }
+            break;
+        case 4:
+            ASSERT_TRUE(run([&] { return ops.startProtocolRead(2); }, {}, 20000));
+            ok = dir.read("protokoll/T_p3.csv") == table;
+            if (!ok) {
+                EXPECT_EQ(dir.read("protokoll/T_p3.csv"), csvBefore);
+            }
+            dir.write("protokoll/T_p3.csv", "eine alte Tabelle");
+            break;
+        case 5:
+            st.Dateiindex = 100;
+            ASSERT_TRUE(run([&] { ops.startFlashRead({"Flash-Speicher auslesen ...", QString(), 16384}, [&] { ++stored; }); return true; }, {}, 20000));
+            QCoreApplication::processEvents();
+            ok = stored == 1;
+            if (ok) {
+                EXPECT_EQ(ddc::flash::joinIncomingBlocks(dir.path(), nullptr), archive);
+            }
+            break;
+        }
+        EXPECT_EQ(st.Komuzustand, kzNone);
+        EXPECT_FALSE(link.isOpen());
+        if (ok) {
+            ++succeeded;
+        } else {
+            ++failed;
+            EXPECT_GT(dialogs.messages.size(), messagesBefore) << "a failure nobody was told of";
+        }
+    }
+    RecordProperty("succeeded", succeeded);
+    RecordProperty("failed", failed);
+    RecordProperty("questions", questions);
+    EXPECT_GT(succeeded, 500);
+    EXPECT_GT(failed, 20);
+    EXPECT_GT(questions, 100);
 }
