@@ -4,6 +4,7 @@
 #include "common/cp1252.h"
 #include "common/dialogs.h"
 #include "common/fileio.h"
+#include "common/paths.h"
 #include "common/textlines.h"
 #include "zeptor/link/crc16.h"
 
@@ -1086,10 +1087,16 @@ void MsLink::AWP_Kennung_lesen()
         Passt = false;
 }
 
+QString MsLink::codeImageFile() const
+{
+    // Where the code generator writes it: the run file with ".DDC", found in any case.
+    return g.Simfile.isEmpty() ? QString() : ddc::existingPathNoCase(ddc::changeExt(g.Simfile, QStringLiteral(".DDC")));
+}
+
 void MsLink::CRC_Vergleichen()
 {
     CRC_OK = false;
-    Dateiname = g.Simfile.isEmpty() ? QString() : g.Simfile.left(g.Simfile.size() - 1) + QLatin1Char('C');
+    Dateiname = codeImageFile();
     QFile f(Dateiname);
     if (Dateiname.isEmpty() || !f.open(QIODevice::ReadOnly)) {
         ddc::dialogs().message({QStringLiteral("Fehler beim Lesen der\rDatei ") + Dateiname, QString(), ddc::MsgIcon::Error,

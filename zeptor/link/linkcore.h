@@ -181,6 +181,8 @@ public:
     void Zeitcodieren(const QDateTime& t);
     void AWP_Kennung_lesen();
     void CRC_Vergleichen();
+    /// The code image of the run file (".DDC", found without regard to case).
+    QString codeImageFile() const;
     /// The link window's close (`FormClose`): hangs up a connection first.
     void closeLink();
     /// Closes the link window unless a modem or telephony connection is up.

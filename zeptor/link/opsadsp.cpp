@@ -707,8 +707,7 @@ void AdspOperations::courseRead(bool fromReply)
 
 void AdspOperations::programTransfer()
 {
-    Pelk1glb& g = link_.g;
-    link_.Dateiname = g.Simfile.isEmpty() ? QString() : g.Simfile.left(g.Simfile.size() - 1) + QLatin1Char('C');
+    link_.Dateiname = link_.codeImageFile();
     link_.ui.openTransferDialog(QString(), true);
     link_.ui.addTransferLines({kSendLine, QStringLiteral("Datei: ") + link_.Dateiname});
     QFile f(link_.Dateiname);
