@@ -7,6 +7,7 @@
 #include "common/flashblocks.h"
 #include "common/fileio.h"
 #include "common/inifile.h"
+#include "common/numformat.h"
 
 #include "scripted_dialogs.h"
 #include "testutil.h"
@@ -171,6 +172,22 @@ TEST(ProtocolCsv, FieldFormats)
     EXPECT_EQ(row(t, 32), "nicht belegt; ");      // F + 1 .. F + 3: the label alone
     EXPECT_EQ(row(t, 35), "Datenwert 0; 0,000; ");
     EXPECT_EQ(t.lines, 31 + 112 + 9);
+}
+
+TEST(ProtocolCsv, ValuesAreWrittenAsTheFixedNotationGivesThem)
+{
+    // Every 16-bit word with the factors of a label file against the shared number formatting.
+    for (const double f : {1.0, 2.5, 0.1, 1e-3, 31.25, -7.3, 1e-9, 1000.0, 123456.0}) {
+        for (int k = -32768; k <= 32767; k += (f == 1.0 ? 1 : 7)) {
+            const long double v = k / 1024.0L * f;
+            QByteArray expected = ddc::FloatToStrF(v == 0 ? 0 : v, ddc::FloatFormat::Fixed, 6, 3).toLatin1().replace('.', ',');
+            ASSERT_EQ(protocolValueText(v), expected) << k << " x " << f;
+        }
+    }
+    EXPECT_EQ(protocolValueText(0.0625L), "0,063");
+    EXPECT_EQ(protocolValueText(-0.0625L), "-0,063");
+    EXPECT_EQ(protocolValueText(-0.0004L), "0,000");
+    EXPECT_EQ(protocolValueText(1234.5625L), "1234,560");
 }
 
 TEST(ProtocolCsv, ImagesThatDoNotFitTheLayoutAreRefused)

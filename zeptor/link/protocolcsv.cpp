@@ -52,7 +52,9 @@ constexpr int kMaxScan = 200;
 
 QByteArray hex4(std::uint16_t w)
 {
-    return QByteArray::number(w, 16).rightJustified(4, '0').toUpper();
+    static const char digits[] = "0123456789ABCDEF";
+    const char t[4] = {digits[w >> 12], digits[(w >> 8) & 15], digits[(w >> 4) & 15], digits[w & 15]};
+    return QByteArray(t, 4);
 }
 
 /// Two digits with a leading zero below 10.
@@ -66,14 +68,63 @@ int bcdToDec(std::uint8_t b)
     return (b >> 4) * 10 + (b & 0x0F);
 }
 
-/// A value in fixed notation, precision 6 and 3 decimals, with a decimal comma.
-QByteArray fixed(long double v)
+/// |v| < 1000 in thousandths, rounded half away from zero on the exact binary value (what the
+/// fixed notation with precision 6 and 3 decimals gives there); false for other values.
+bool thousandths(long double v, std::uint64_t& q)
 {
-    if (v == 0)
-        v = 0;   // no "-0,000"
+    if (!std::isfinite(v) || std::fabs(v) >= 1000)
+        return false;
+    if (v == 0) {
+        q = 0;
+        return true;
+    }
+    int e = 0;
+    const long double m = std::frexp(std::fabs(v), &e);   // |v| = m * 2^e, m in [0.5, 1)
+    const auto M = static_cast<std::uint64_t>(std::ldexp(m, 64));
+    if (std::ldexp(static_cast<long double>(M), e - 64) != std::fabs(v))
+        return false;   // more than 64 bits of mantissa: leave it to the general form
+    const int shift = 64 - e;   // |v| = M / 2^shift, shift >= 54 here
+    if (shift >= 127) {
+        q = 0;
+        return true;
+    }
+    const unsigned __int128 P = static_cast<unsigned __int128>(M) * 1000u;
+    q = static_cast<std::uint64_t>(P >> shift);
+    const unsigned __int128 rest = P & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    if (rest >= (static_cast<unsigned __int128>(1) << (shift - 1)))
+        ++q;
+    return true;
+}
+
+/// A value in fixed notation, precision 6 and 3 decimals, with a decimal comma.
+void appendFixed(QByteArray& row, long double v)
+{
+    std::uint64_t q = 0;
+    if (thousandths(v, q)) {
+        char buf[16];
+        int n = 0;
+        if (v < 0 && q > 0)
+            buf[n++] = '-';
+        const std::uint64_t whole = q / 1000, frac = q % 1000;
+        char w[8];
+        int wn = 0;
+        std::uint64_t x = whole;
+        do {
+            w[wn++] = static_cast<char>('0' + x % 10);
+            x /= 10;
+        } while (x > 0);
+        while (wn > 0)
+            buf[n++] = w[--wn];
+        buf[n++] = ',';
+        buf[n++] = static_cast<char>('0' + frac / 100);
+        buf[n++] = static_cast<char>('0' + frac / 10 % 10);
+        buf[n++] = static_cast<char>('0' + frac % 10);
+        row.append(buf, n);
+        return;
+    }
     QByteArray t = ddc::FloatToStrF(v, ddc::FloatFormat::Fixed, 6, 3).toLatin1();
     t.replace('.', ',');
-    return t;
+    row.append(t);
 }
 
 class Image {
@@ -94,6 +145,13 @@ private:
 struct FormatError {};
 
 } // namespace
+
+QByteArray protocolValueText(long double v)
+{
+    QByteArray t;
+    appendFixed(t, v);
+    return t;
+}
 
 ProtocolTable protocolTable(const QByteArray& image, int p, const ProtocolLabels& labels, bool zweitesProtokoll)
 {
@@ -157,7 +215,16 @@ ProtocolTable protocolTable(const QByteArray& image, int p, const ProtocolLabels
             }
         }
         const auto factor = [&](int j) { return j - 5 >= 0 && j - 5 < 32 ? labels.factors[static_cast<std::size_t>(j - 5)] : 0.0; };
-        const auto add = [&](int r, const QByteArray& field) { row[static_cast<std::size_t>(r)] += field + "; "; };
+        const auto add = [&](int r, const QByteArray& field) {
+            QByteArray& l = row[static_cast<std::size_t>(r)];
+            l.append(field);
+            l.append("; ", 2);
+        };
+        const auto addFixed = [&](int r, long double v) {
+            QByteArray& l = row[static_cast<std::size_t>(r)];
+            appendFixed(l, v);
+            l.append("; ", 2);
+        };
         for (int rec = 0; rec <= n; ++rec) {
             if (rec == gap)
                 continue;
@@ -200,7 +267,7 @@ ProtocolTable protocolTable(const QByteArray& image, int p, const ProtocolLabels
                 } else if (p == 0 && j == 25) {
                     add(j, QByteArray::number(static_cast<qlonglong>(ddc::pascalRound(img.s(base + 28) / 1024.0L * factor(25)))));
                 } else {
-                    add(j, fixed(img.s(base + j + 3) / 1024.0L * factor(j)));
+                    addFixed(j, img.s(base + j + 3) / 1024.0L * factor(j));
                 }
             }
             // The data values: each ring rotated left by its position.
@@ -226,7 +293,7 @@ ProtocolTable protocolTable(const QByteArray& image, int p, const ProtocolLabels
                 Y[static_cast<std::size_t>(58 + m)] = X[static_cast<std::size_t>(58 + (m + B) % 54)];
             }
             for (int i = 0; i < 112; ++i)
-                add(F + 4 + i, fixed(Y[static_cast<std::size_t>(i)]));
+                addFixed(F + 4 + i, Y[static_cast<std::size_t>(i)]);
         }
     } catch (const FormatError&) {
         return ProtocolTable{};

@@ -58,6 +58,10 @@ struct ProtocolTable {
     std::array<bool, 5> addChannels{};   // channels the shut-down groups add (their flags)
 };
 
+/// A value of the table: fixed notation with precision 6 and 3 decimals (halves away from zero on
+/// the exact value), a decimal comma.
+QByteArray protocolValueText(long double v);
+
 /// The table of protocol `protocol` (0..4) from its 65536-byte image. `zweitesProtokoll`: the
 /// shut-down groups add channels (only the first protocol of a read does).
 ProtocolTable protocolTable(const QByteArray& image, int protocol, const ProtocolLabels& labels, bool zweitesProtokoll);
