@@ -620,11 +620,6 @@ void TfrmGSim::run(Cmd cmd, QAction* a)
     case Cmd::Achsbezeichnung: AchsbezeichnungClick(); break;
     case Cmd::Umgebung: Umgabung1Click(); break;
     case Cmd::Schliessen: Stop1click(); break;
-    case Cmd::SetVariable:
-    case Cmd::SetWerte:
-    case Cmd::Norm:
-    case Cmd::Get:
-    case Cmd::Voll:
     case Cmd::Protokoll:
         if (main_.globals().isAdsp2191()) {
             FlashProtoSpeichern(visu_, QDateTime::currentDateTime());
@@ -632,6 +627,11 @@ void TfrmGSim::run(Cmd cmd, QAction* a)
         }
         notAvailable(a);
         break;
+    case Cmd::SetVariable:
+    case Cmd::SetWerte:
+    case Cmd::Norm:
+    case Cmd::Get:
+    case Cmd::Voll:
     case Cmd::Streukurven:
     case Cmd::Fehlermeldungen:
     case Cmd::NotYet: notAvailable(a); break;
