@@ -24,44 +24,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/link/line_support.h"
+
 #include <sys/resource.h>
 
 #include <numeric>
 
 using namespace zeptor;
+using zeptor::bench::app;
+using zeptor::bench::cpuSeconds;
 
 namespace {
-
-QCoreApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_link_adsp";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication a(argc, argv);
-    return a;
-}
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-bool spin(const std::function<bool()>& cond, int ms)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cond())
-            loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    if (!cond())
-        loop.exec();
-    return cond();
-}
 
 QByteArray noise(int n, std::uint32_t x)
 {
@@ -152,7 +125,7 @@ void BM_AdspLine(benchmark::State& state)
             QElapsedTimer t;
             t.start();
             ops.startFlashWrite();
-            if (!spin([&] { return !link.isOpen(); }, 120000) || QFile::exists(g.CurrentDir + "T.f100")) {
+            if (!zeptor::bench::spin([&] { return !link.isOpen(); }, 120000, 5) || QFile::exists(g.CurrentDir + "T.f100")) {
                 state.SkipWithError("the write failed");
                 break;
             }
@@ -164,7 +137,7 @@ void BM_AdspLine(benchmark::State& state)
             cpu0 = cpuSeconds();
             t.restart();
             ops.startFlashRead({QStringLiteral("Flash-Speicher auslesen ..."), QString(), 16384}, [&] { stored = true; });
-            if (!spin([&] { return stored; }, 120000)) {
+            if (!zeptor::bench::spin([&] { return stored; }, 120000, 5)) {
                 state.SkipWithError("the read failed");
                 break;
             }
@@ -181,7 +154,7 @@ void BM_AdspLine(benchmark::State& state)
             ops.clock.start();
             const double cpu0 = cpuSeconds();
             link.start(LinkContext::ProgramTransfer, true);
-            if (!spin([&] { return st.Komuzustand == kzVisuGet; }, 120000)) {
+            if (!zeptor::bench::spin([&] { return st.Komuzustand == kzVisuGet; }, 120000, 5)) {
                 state.SkipWithError("the transfer failed");
                 break;
             }
@@ -190,7 +163,7 @@ void BM_AdspLine(benchmark::State& state)
             imageCpu = (cpuSeconds() - cpu0) / (ops.clock.nsecsElapsed() / 1e9);
             state.SetIterationTime(wall);
             link.closeLink();
-            spin([&] { return !link.isOpen(); }, 5000);
+            zeptor::bench::spin([&] { return !link.isOpen(); }, 5000, 5);
         }
     }
     if (op == FlashWriteRead) {

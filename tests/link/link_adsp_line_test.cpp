@@ -15,6 +15,7 @@
 
 #include "controller_emulator.h"
 #include "link_fakes.h"
+#include "recording_state_dialog.h"
 #include "scripted_dialogs.h"
 #include "testutil.h"
 
@@ -31,16 +32,6 @@ using namespace ddc::test;
 namespace {
 
 const QString kFixtures = QStringLiteral(DDC_FIXTURES "/protocols/");
-
-class RecordingStateDialog : public AdspStateDialog {
-public:
-    std::vector<AdspStateReport> shown;
-    bool show(const AdspStateReport& r) override
-    {
-        shown.push_back(r);
-        return false;
-    }
-};
 
 QByteArray bytes(int n, int seed)
 {

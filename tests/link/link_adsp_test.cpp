@@ -13,6 +13,7 @@
 
 #include "controller_model.h"
 #include "link_fakes.h"
+#include "recording_state_dialog.h"
 #include "scripted_dialogs.h"
 #include "testutil.h"
 
@@ -29,17 +30,6 @@ using namespace zeptor;
 using namespace ddc::test;
 
 namespace {
-
-class RecordingStateDialog : public AdspStateDialog {
-public:
-    std::vector<AdspStateReport> shown;
-    bool press = false;   // "Anwenderprogramm trotzdem übertragen ??"
-    bool show(const AdspStateReport& r) override
-    {
-        shown.push_back(r);
-        return press;
-    }
-};
 
 /// The status bytes the model answers with: I/O 12, firmware 3 version 7, the program CRC `crc`.
 std::array<std::uint8_t, 8> status(std::uint16_t crc, std::uint8_t io = 12, std::uint8_t fw = 3, std::uint8_t fatal = 0)

@@ -11,6 +11,7 @@
 #include "common/flashblocks.h"
 #include "common/paths.h"
 #include "common/ui/tspineditnew.h"
+#include "tests/shell/onmodal.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/controller_emulator.h"
 #include "tests/support/testutil.h"
@@ -30,6 +31,7 @@
 using namespace zeptor;
 using ddc::test::spin;
 using zeptor::test::configBytes;
+using zeptor::test::onModal;
 
 namespace {
 
@@ -40,22 +42,6 @@ void shoot(QWidget* w, const char* name)
         return;
     spin([] { return false; }, 300);
     w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QString::fromLatin1(name));
-}
-
-/// Acts on the next modal dialog of that class once it is shown.
-template <class Dialog>
-void onModal(std::function<void(Dialog*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
 }
 
 QByteArray noise(int n, std::uint32_t x)

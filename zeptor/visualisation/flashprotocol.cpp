@@ -3,6 +3,7 @@
 #include "common/dialogs.h"
 #include "common/flashblocks.h"
 #include "common/paths.h"
+#include "zeptor/link/linktexts.h"
 #include "zeptor/project/komuzustand.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ bool FlashProtoSpeichern(Visualis& v, const QDateTime& now)
     if (chosen.isEmpty())
         return false;
     if (st.Komuzustand != kzVisuGet && st.Komuzustand != kzVisuGetTimeout) {
-        ddc::showMessage(flashprotocoltext::kBusy, ddc::MsgIcon::Information);
+        ddc::showMessage(linktext::kBusy, ddc::MsgIcon::Information);
         return false;
     }
     g.ADSP_LastProtokoll = proposal;

@@ -23,7 +23,6 @@ namespace flashprotocoltext {
 inline const QString kTitle = QStringLiteral("Protokoll - aus Flash auslesen");
 inline const QString kFilter = QStringLiteral("Protokoll *.csv|*.csv*|Alle Dateien (*.*)|*.*");
 inline const QString kWrongPage = QStringLiteral("Protokolle werden auf den Technologieseiten 1 bis 6 ausgelesen.");
-inline const QString kBusy = QStringLiteral("Die Verbindung zur Steuerung ist belegt.\rBitte warten Sie, bis die laufende Operation beendet ist.");
 } // namespace flashprotocoltext
 
 } // namespace zeptor
