@@ -12,6 +12,7 @@
 
 #include "tests/support/controller_emulator.h"
 #include "tests/support/link_fakes.h"
+#include "tests/support/testutil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,16 +36,6 @@ using zeptor::bench::app;
 using zeptor::bench::cpuSeconds;
 
 namespace {
-
-QByteArray noise(int n, std::uint32_t x)
-{
-    QByteArray a(n, '\0');
-    for (int i = 0; i < n; ++i) {
-        x = x * 1664525u + 1013904223u;
-        a[i] = static_cast<char>(x >> 24);
-    }
-    return a;
-}
 
 /// The steps of the type, with the moment the program image's reply came in.
 class TimedOps : public AdspOperations {
@@ -115,7 +106,7 @@ void BM_AdspLine(benchmark::State& state)
     for (auto _ : state) {
         if (op == FlashWriteRead) {
             // Ten blocks and the header: 11 x 16400 bytes out, then 11 x 16392 bytes in.
-            const QByteArray archive = noise(10 * 16384 - 100, 3);
+            const QByteArray archive = ddc::test::pseudoRandomBytes(10 * 16384 - 100, 3);
             QString why;
             ddc::flash::writeOutgoingBlocks(g.Simfile, archive, &why);
             st.Dateiindex = 100;
@@ -149,7 +140,7 @@ void BM_AdspLine(benchmark::State& state)
             // The largest image; the share counts from the end of the 100 ms before it to its reply.
             QFile f(g.CurrentDir + QStringLiteral("T.DDC"));
             f.open(QIODevice::WriteOnly);
-            f.write(noise(32767, 5));
+            f.write(ddc::test::pseudoRandomBytes(32767, 5));
             f.close();
             ops.clock.start();
             const double cpu0 = cpuSeconds();

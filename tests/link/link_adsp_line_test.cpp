@@ -33,17 +33,6 @@ namespace {
 
 const QString kFixtures = QStringLiteral(DDC_FIXTURES "/protocols/");
 
-QByteArray bytes(int n, int seed)
-{
-    QByteArray a(n, '\0');
-    std::uint32_t x = static_cast<std::uint32_t>(seed);
-    for (int i = 0; i < n; ++i) {
-        x = x * 1664525u + 1013904223u;
-        a[i] = static_cast<char>(x >> 23);
-    }
-    return a;
-}
-
 class AdspLine : public ::testing::Test {
 protected:
     void SetUp() override
@@ -68,7 +57,7 @@ protected:
         link->timing().setScale(0.05);
         ops->setStateDialog(&stateDialog);
         dir.write("T.DDT", "IO#12 Peripherie\r\nAW#3 Anwendung\r\nFW#3 Firmware\r\nENDE\r\n");
-        image = bytes(1000, 1);
+        image = pseudoRandomBytes(1000, 1);
         dir.write("T.DDC", image);
         EmulatorConfig c;
         c.model.protocol = Protocol::Adsp2191;
@@ -183,10 +172,10 @@ TEST_F(AdspLine, VisualisationRequestsCourseAndTransfer)
     EXPECT_TRUE(visu.calls.contains("Close"));
 
     // The transfer: the controller then reports the CRC of what it took.
-    dir.write("T.DDC", bytes(3003, 9));
+    dir.write("T.DDC", pseudoRandomBytes(3003, 9));
     ASSERT_TRUE(link->start(LinkContext::ProgramTransfer, true));
     ASSERT_TRUE(spin([&] { return st.Komuzustand == kzVisuGet; }, 10000));
-    QByteArray padded = bytes(3003, 9) + QByteArray(5, '\0');
+    QByteArray padded = pseudoRandomBytes(3003, 9) + QByteArray(5, '\0');
     EXPECT_EQ(state().lastUpload, padded);
     link->closeLink();
 }
@@ -258,7 +247,7 @@ TEST_F(AdspLine, TheScalingFilesGoIntoBlock96AndComeBackWithTheRealArchiver)
 TEST_F(AdspLine, BothFirmwareWaysWithTheirOrderAndWaits)
 {
     link->timing().setScale(0.2);
-    const QByteArray firmware = bytes(4000, 3);
+    const QByteArray firmware = pseudoRandomBytes(4000, 3);
     QDir().mkpath(dir.file("FW"));
     dir.write("FW/binfile.ldr", firmware);
     emu->withState([](ControllerState& s) {
@@ -282,7 +271,7 @@ TEST_F(AdspLine, BothFirmwareWaysWithTheirOrderAndWaits)
     EXPECT_GE(frameTime(1) - noteTime("firmware stream complete"), 1200 - 50);
 
     // The boot-loader way: the loader, then "binfile.ldr" beside it, blind, then the state read.
-    const QByteArray loader = bytes(700, 4);
+    const QByteArray loader = pseudoRandomBytes(700, 4);
     dir.write("FW/URLADEN.LDR", loader);
     emu->withState([](ControllerState& s) {
         s = ControllerState();
@@ -317,7 +306,7 @@ TEST_F(AdspLine, TimeOutsOnTheLineAskAndTheAnswerDecides)
     // A flash block written and not answered: Yes sends it again, the block file is kept until the
     // restart is confirmed.
     QString why;
-    ASSERT_TRUE(ddc::flash::writeOutgoingBlocks(g.Simfile, bytes(20000, 5), &why));
+    ASSERT_TRUE(ddc::flash::writeOutgoingBlocks(g.Simfile, pseudoRandomBytes(20000, 5), &why));
     st.Dateiindex = 100;
     st.cmd_Param = ddc::flash::blockParam(100);
     st.NurEinFlashBlock = false;

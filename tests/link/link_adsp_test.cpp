@@ -507,20 +507,11 @@ TEST_F(LinkAdsp, AnImageBeyond32767BytesIsRefusedAndAWrongTransferReplyStartsOve
 
 // ---- Flash --------------------------------------------------------------------------------------
 
-namespace {
 
 QByteArray archiveBytes(int size, int seed = 7)
 {
-    QByteArray a(size, '\0');
-    std::uint32_t x = static_cast<std::uint32_t>(seed);
-    for (int i = 0; i < size; ++i) {
-        x = x * 1103515245u + 12345u;
-        a[i] = static_cast<char>(x >> 24);
-    }
-    return a;
+    return pseudoRandomBytes(size, static_cast<std::uint32_t>(seed));
 }
-
-} // namespace
 
 class LinkAdspFlash : public LinkAdsp {
 protected:

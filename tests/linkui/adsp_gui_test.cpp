@@ -44,16 +44,6 @@ void shoot(QWidget* w, const char* name)
     w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QString::fromLatin1(name));
 }
 
-QByteArray noise(int n, std::uint32_t x)
-{
-    QByteArray a(n, '\0');
-    for (int i = 0; i < n; ++i) {
-        x = x * 1664525u + 1013904223u;
-        a[i] = static_cast<char>(x >> 24);
-    }
-    return a;
-}
-
 struct AdspInMainWindow : zeptor::test::StartFixture {
     Pelk1glb g;
     std::unique_ptr<TfrmZeptor> w;
@@ -74,7 +64,7 @@ struct AdspInMainWindow : zeptor::test::StartFixture {
         proj = makeProject("anlage");
         writeIni("[HISTORY]\r\nLastEditPath=" + proj.toUtf8() + "\r\n[MasterSlave]\r\nCOM1=" + pair.a().toUtf8() + "\r\n");
         writeFile(proj + "Anlage.ddt", "IO#12 Peripherie\r\nAW#3 Pruefstand\r\nFW#3 Firmware\r\nENDE\r\n");
-        writeFile(proj + "Anlage.ddc", noise(400, 1));
+        writeFile(proj + "Anlage.ddc", ddc::test::pseudoRandomBytes(400, 1));
         writeFile(proj + "DDC.CFG", configBytes(1, 0, 0, 10, "Anlage.ddt", "Anlage.ddt"));
         w = std::make_unique<TfrmZeptor>(g);
         tools = installProjectTools(*w);
@@ -89,7 +79,7 @@ struct AdspInMainWindow : zeptor::test::StartFixture {
         c.baud = 115200;
         emu = std::make_unique<ddc::test::ControllerEmulator>(c);
         ASSERT_TRUE(emu->start(pair.b()));
-        const std::uint16_t crc = ddc::test::emulatorCrc(noise(400, 1));
+        const std::uint16_t crc = ddc::test::emulatorCrc(ddc::test::pseudoRandomBytes(400, 1));
         emu->withState([crc](ddc::test::ControllerState& s) {
             s.adspStatus = {0, 12, 1, 0, static_cast<std::uint8_t>(crc & 0xFF), static_cast<std::uint8_t>(crc >> 8), 3, 2};
         });
@@ -117,7 +107,7 @@ struct AdspInMainWindow : zeptor::test::StartFixture {
 TEST_F(AdspInMainWindow, AProjectSavedInTheControllerComesBackAsTheSameArchive)
 {
     ASSERT_TRUE(g.isAdsp2191());
-    writeFile(proj + "daten.bin", noise(40000, 7));   // does not compress: the archive takes three blocks
+    writeFile(proj + "daten.bin", ddc::test::pseudoRandomBytes(40000, 7));   // does not compress: the archive takes three blocks
     w->action("Flashschreiben1Click")->trigger();
     ASSERT_TRUE(spin([&] {
         const ddc::test::ControllerState now = state();
@@ -204,7 +194,7 @@ TEST_F(AdspInMainWindow, TheStateFlashAndFirmwareDialogs)
 
     // "Firmware": the dialog offers FW/binfile.ldr, the download runs, the state read follows.
     QDir().mkpath(proj + "FW");
-    writeFile(proj + "FW/binfile.ldr", noise(2000, 3));
+    writeFile(proj + "FW/binfile.ldr", ddc::test::pseudoRandomBytes(2000, 3));
     emu->withState([](ddc::test::ControllerState& s) {
         s.firmwareLength = 2000;
         s.newFirmwareId = 5;
@@ -224,5 +214,5 @@ TEST_F(AdspInMainWindow, TheStateFlashAndFirmwareDialogs)
     w->runHandler(QStringLiteral("Firmware1Click"));
     ASSERT_TRUE(firmwareShown);
     ASSERT_TRUE(spin([&] { return newState && !host->link().isOpen(); }, 30000));
-    EXPECT_EQ(state().firmwareReceived, noise(2000, 3));
+    EXPECT_EQ(state().firmwareReceived, ddc::test::pseudoRandomBytes(2000, 3));
 }

@@ -36,6 +36,18 @@ std::string hex(const Bytes& b);
 /// Bytes from "81 00 ff" (blanks ignored).
 QByteArray unhex(const char* text);
 
+/// `n` bytes that look random and do not compress (the high byte of a linear congruential
+/// sequence from `seed`).
+inline QByteArray pseudoRandomBytes(int n, std::uint32_t seed)
+{
+    QByteArray a(n, '\0');
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        a[i] = static_cast<char>(seed >> 24);
+    }
+    return a;
+}
+
 /// Asks `cond` every 25 ms until it holds or `ms` have passed; its last answer.
 bool waitFor(const std::function<bool()>& cond, int ms);
 /// The same while the event loop runs (timers, sockets and ports are served meanwhile).
