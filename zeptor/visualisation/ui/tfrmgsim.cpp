@@ -1,5 +1,7 @@
 #include "zeptor/visualisation/ui/tfrmgsim.h"
 
+#include "zeptor/visualisation/flashprotocol.h"
+
 #include "common/ui/tcolorqt.h"
 #include "common/captions.h"
 #include "common/dialogs.h"
@@ -627,6 +629,13 @@ void TfrmGSim::run(Cmd cmd, QAction* a)
     case Cmd::Achsbezeichnung: AchsbezeichnungClick(); break;
     case Cmd::Umgebung: Umgabung1Click(); break;
     case Cmd::Schliessen: Stop1click(); break;
+    case Cmd::Protokoll:
+        if (main_.globals().isAdsp2191()) {
+            FlashProtoSpeichern(visu_, QDateTime::currentDateTime());
+            break;
+        }
+        notAvailable(a);
+        break;
     case Cmd::NOxAnhaengen: SensorData(visu_).NOxSensordatenspeichern1Click(); break;
     case Cmd::NOxNeu: SensorData(visu_).NeueNOxDateibeginnen1Click(); break;
     case Cmd::ProtokollVorbereiten: protocolPanel()->Textendern1Click(); break;
@@ -636,7 +645,6 @@ void TfrmGSim::run(Cmd cmd, QAction* a)
     case Cmd::Get: GetWerte1Click(); break;
     case Cmd::Voll:
     case Cmd::Streukurven:
-    case Cmd::Protokoll:
     case Cmd::Fehlermeldungen:
     case Cmd::NotYet: notAvailable(a); break;
     }
