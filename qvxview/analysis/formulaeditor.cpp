@@ -353,10 +353,11 @@ void FormulaEditorModel::FormCreate()
     en(C::storebtn, false);
     en(C::konstbtn, true);
     en(C::kurvenliste, true);
-    en(C::klammeraufbtn, true);
     v_.zwergVisible = false;
     s_.FormulaTargetSlot = store_.CurrentSlot;
     ResetFormulaState();
+    // A new formula can begin with a bracket.
+    en(C::klammeraufbtn, true);
     en(C::NchstesBild1, store_.OpenWindowCount != 1);
     v_.caption = kFormulaEditorCaption + QString::number(formulaLength()) + QStringLiteral(" Werten");
 }
