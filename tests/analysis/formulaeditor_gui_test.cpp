@@ -105,8 +105,8 @@ TEST_F(EditorGui, OneWindowLaidOutAsTheForm)
     EXPECT_EQ(names, (QStringList{"TEMP", "DRUCK", "FLUSS"}));
     EXPECT_EQ(e->button(C::multbtn)->text(), "x");
     EXPECT_EQ(e->button(C::execbtn)->text(), "Execute");
-    EXPECT_FALSE(e->gleichungedit()->isEnabled());
     EXPECT_TRUE(e->gleichungedit()->isReadOnly());
+    EXPECT_EQ(e->gleichungedit()->focusPolicy(), Qt::NoFocus);
     EXPECT_FALSE(e->werteingabeedit()->isEnabled());
     EXPECT_FALSE(e->zwergbox()->isVisibleTo(e));
     EXPECT_TRUE(e->button(C::konstbtn)->isEnabled());

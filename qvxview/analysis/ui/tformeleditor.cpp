@@ -160,8 +160,10 @@ void TFormeleditor::build()
     formula_ = new QLineEdit(this);
     formula_->setObjectName(QStringLiteral("gleichungedit"));
     formula_->setGeometry(8, 8, 464, 22);
+    // Nobody types into the formula line; it stays readable in the normal text colour.
     formula_->setReadOnly(true);
-    formula_->setEnabled(false);
+    formula_->setFocusPolicy(Qt::NoFocus);
+    formula_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto* list = new CurveList(this);
     list_ = list;
