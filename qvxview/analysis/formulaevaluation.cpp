@@ -58,8 +58,34 @@ OperandValue combine(const OperandValue& a, QChar op, const OperandValue& b, int
     const bool curveB = b.Kind == kKindCurve;
     const long double ca = a.Constant;
     const long double cb = b.Constant;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
-        r.Curve[i] = apply(curveA ? a.Curve[i] : ca, op, curveB ? b.Curve[i] : cb);
+    // The samples are formed first and checked once: a product with 0 stays 0 for every finite
+    // value, so the sum of them is not a number exactly when some sample is not finite.
+    long double guard = 0;
+    const char o = static_cast<char>(op.unicode());
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        const long double x = curveA ? a.Curve[i] : ca;
+        const long double y = curveB ? b.Curve[i] : cb;
+        long double v;
+        switch (o) {
+        case '+':
+            v = x + y;
+            break;
+        case '-':
+            v = x - y;
+            break;
+        case '*':
+            v = x * y;
+            break;
+        default:
+            v = y == 0 ? 0.0L : x / y;
+            break;
+        }
+        r.Curve[i] = v;
+        guard += v * 0.0L;
+    }
+    if (std::isnan(guard))
+        for (long double v : r.Curve)
+            checked::result(v);
     return r;
 }
 
@@ -111,10 +137,13 @@ std::size_t extremeIndex(const std::vector<long double>& y, bool largest)
 std::vector<long double> curveInput(const SampleBlock& data, int curve, int n, bool negated)
 {
     const int c = static_cast<int>(checked::index(curve, 1, kMaxCurves));
+    checked::index(n, 1, kMaxSamples);
+    // Curve c of sample i lies at (i - 1) x 16 + (c - 1); both are checked above.
+    const std::int32_t* p = data.data() + (c - 1);
     std::vector<long double> x(static_cast<std::size_t>(n));
-    for (int i = 1; i <= n; ++i) {
-        const long double v = static_cast<long double>(data.at(i, c)) / 1000.0L;
-        x[static_cast<std::size_t>(i - 1)] = negated ? 0.0L - v : v;
+    for (std::size_t i = 0; i < x.size(); ++i, p += kMaxCurves) {
+        const long double v = static_cast<long double>(*p) / 1000.0L;
+        x[i] = negated ? 0.0L - v : v;
     }
     return x;
 }
