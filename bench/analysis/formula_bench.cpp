@@ -73,6 +73,17 @@ struct Bench {
     }
 };
 
+// Every sample as numpy computes it, or the benchmark reports the first that differs.
+void checkAgainstNumpy(benchmark::State& state, const std::vector<std::int32_t>& out)
+{
+    for (int i = 0; i < kN; ++i)
+        if (out[static_cast<std::size_t>(i)] != kFormulaBenchExpected[i]) {
+            state.SkipWithError(("sample " + std::to_string(i + 1) + " differs from numpy's").c_str());
+            return;
+        }
+    state.SetItemsProcessed(state.iterations() * kN);
+}
+
 Bench& bench()
 {
     static Bench b;
@@ -92,12 +103,7 @@ void BM_FormulaEvaluation(benchmark::State& state)
         out = StoredSamples(EvaluateFormula(b.m.state(), b.m.view().formula, *s.ShownData, kN), kN);
         benchmark::DoNotOptimize(out.data());
     }
-    for (int i = 0; i < kN; ++i)
-        if (out[static_cast<std::size_t>(i)] != kFormulaBenchExpected[i]) {
-            state.SkipWithError(("sample " + std::to_string(i + 1) + " differs from numpy's").c_str());
-            return;
-        }
-    state.SetItemsProcessed(state.iterations() * kN);
+    checkAgainstNumpy(state, out);
 }
 BENCHMARK(BM_FormulaEvaluation)->Unit(benchmark::kMicrosecond);
 
@@ -116,12 +122,7 @@ void BM_PlainLoopReference(benchmark::State& state)
         }
         benchmark::DoNotOptimize(out.data());
     }
-    for (int i = 0; i < kN; ++i)
-        if (out[static_cast<std::size_t>(i)] != kFormulaBenchExpected[i]) {
-            state.SkipWithError(("sample " + std::to_string(i + 1) + " of the loop differs from numpy's").c_str());
-            return;
-        }
-    state.SetItemsProcessed(state.iterations() * kN);
+    checkAgainstNumpy(state, out);
 }
 BENCHMARK(BM_PlainLoopReference)->Unit(benchmark::kMicrosecond);
 

@@ -149,6 +149,13 @@ void FormulaEditorModel::focus(EditorFocus f)
     ++v_.focusRequests;
 }
 
+void FormulaEditorModel::selectValueAgain(const QString& text)
+{
+    v_.value = text;
+    v_.valueSelected = true;
+    focus(EditorFocus::ValueEdit);
+}
+
 void FormulaEditorModel::setList(const QStringList& lines)
 {
     v_.list = lines;
@@ -616,9 +623,7 @@ void FormulaEditorModel::kurvenlisteDblClick(int index)
     en(C::kurvenliste, false);
     en(C::werteingabeedit, true);
     v_.valueUpperCase = true;
-    v_.value = v_.list[index];
-    v_.valueSelected = true;
-    focus(EditorFocus::ValueEdit);
+    selectValueAgain(v_.list[index]);
 }
 
 void FormulaEditorModel::konstbtnClick()
@@ -671,9 +676,7 @@ void FormulaEditorModel::enterConstant(const QString& text)
     // The constant is what its text holds as a 48-bit real; a number beyond that range is no
     // constant of a formula.
     if (ct.isEmpty() || !ddc::parseReal48(ct.toStdString(), held)) {
-        v_.value = text;
-        v_.valueSelected = true;
-        focus(EditorFocus::ValueEdit);
+        selectValueAgain(text);
         return;
     }
     const int j = ++s_.OperandCount;
@@ -713,9 +716,7 @@ void FormulaEditorModel::enterNumber(const QString& text)
     long long p = 0;
     const long long hi = mode == M::Posinscr ? formulaLength() : 100;
     if (j < 1 || !ddc::parseInteger(text, p) || p < 1 || p > hi) {
-        v_.value = text;
-        v_.valueSelected = true;
-        focus(EditorFocus::ValueEdit);
+        selectValueAgain(text);
         return;
     }
     const QString x = s_.text(j);
@@ -746,9 +747,7 @@ void FormulaEditorModel::enterResultName(const QString& text)
     const QString name = upperFormulaText(text.trimmed()).left(kCurveNameCapacity);
     const int eq = equalsPosition();
     if (name.isEmpty() || eq < 0) {
-        v_.value = text;
-        v_.valueSelected = true;
-        focus(EditorFocus::ValueEdit);
+        selectValueAgain(text);
         return;
     }
     const int idx = s_.ResultCurve - 1;

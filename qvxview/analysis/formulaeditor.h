@@ -168,6 +168,8 @@ private:
     void setOperators(bool on);
     void setFormula(const QString& text);
     void focus(EditorFocus f);
+    /// The value edit shows the text, all of it selected, and has the focus.
+    void selectValueAgain(const QString& text);
     void setList(const QStringList& lines);
     void fillCurveList();
     bool canOpenBracket() const;

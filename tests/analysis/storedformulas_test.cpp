@@ -17,6 +17,13 @@ using C = EditorControl;
 namespace L = FormulaSlotLayout;
 constexpr std::size_t kArea = PictureSettingsRecord::kFormulaOffset;
 
+// Byte i of an entry is a character of one of its strings (not a length byte, not a field).
+bool isStringCharacter(std::size_t i)
+{
+    const bool lengthByte = i == 0 || (i >= 103 && i < 355 && (i - 103) % 21 == 0);
+    return (i >= 1 && i <= 100) || (i >= 103 && i < 355 && !lengthByte);
+}
+
 TEST(FormulaSlotCodec, FieldsStandAtTheirOffsets)
 {
     FormulaSlot f;
@@ -75,9 +82,7 @@ TEST(FormulaSlotCodec, FieldsStandAtTheirOffsets)
     std::memset(b, 0xAA, sizeof b);
     clearFormulaSlotBytes(b);
     for (std::size_t i = 0; i < 430; ++i) {
-        const bool lengthByte = i == 0 || (i >= 103 && i < 355 && (i - 103) % 21 == 0);
-        const bool character = (i >= 1 && i <= 100) || (i >= 103 && i < 355 && !lengthByte);
-        EXPECT_EQ(b[i], character ? 0xAA : 0) << i;
+        EXPECT_EQ(b[i], isStringCharacter(i) ? 0xAA : 0) << i;
     }
     // A length beyond the capacity is read as the capacity.
     std::memset(b, 0x41, sizeof b);
@@ -213,7 +218,7 @@ TEST_F(StoredFixture, SaveRefusesWhatCannotBeStoredWhole)
     fillSlot(store, 1, {"LANGNAM1", "LANGNAM2"}, {{1000}, {2000}});
     store.slot(1).FileName = dir.file("PROBE.B1");
     m.FormActivate();
-    // 5 operands of 8 characters with brackets: more than 100 characters.
+    // Nine operands of 8 characters with brackets: more than 100 characters.
     save({"(", "LANGNAM1", "+", "LANGNAM2", ")", "x", "(", "LANGNAM1", "-", "LANGNAM2", ")", "x", "(", "LANGNAM1", "+",
           "LANGNAM2", ")", "x", "(", "LANGNAM1", "-", "LANGNAM2", ")", "x", "LANGNAM1", "=", "LANGNAM1"});
     ASSERT_GT(v().formula.size(), 100);
@@ -325,9 +330,7 @@ TEST_F(StoredFixture, ClearAllEmptiesEveryEntry)
     const QByteArray after = file();
     for (std::size_t k = 0; k < 5; ++k)
         for (std::size_t i = 0; i < L::Size; ++i) {
-            const bool lengthByte = i == 0 || (i >= 103 && i < 355 && (i - 103) % 21 == 0);
-            const bool character = (i >= 1 && i <= 100) || (i >= 103 && i < 355 && !lengthByte);
-            ASSERT_EQ(static_cast<std::uint8_t>(after[static_cast<qsizetype>(kArea + k * L::Size + i)]), character ? 0xAA : 0)
+            ASSERT_EQ(static_cast<std::uint8_t>(after[static_cast<qsizetype>(kArea + k * L::Size + i)]), isStringCharacter(i) ? 0xAA : 0)
                 << k << " " << i;
         }
     expectOutsideKept();
