@@ -131,17 +131,17 @@ TEST(FormulaSlotCodec, DamagedEntriesAreRefused)
 struct StoredFixture : FormulaFixture {
     ddc::test::TempDir dir;
     QString jyr;
-    QByteArray original;
+    QByteArray pattern;
 
     void SetUp() override
     {
         FormulaFixture::SetUp();
         store.slot(1).FileName = dir.file("PROBE.B1");
-        original.resize(static_cast<qsizetype>(PictureSettingsRecord::kSize));
-        for (qsizetype i = 0; i < original.size(); ++i)
-            original[i] = static_cast<char>((i * 31 + 7) & 0xFF);
-        std::memset(original.data() + kArea, 0, 5 * L::Size);
-        jyr = dir.write("PROBE.jyr", original);
+        pattern.resize(static_cast<qsizetype>(PictureSettingsRecord::kSize));
+        for (qsizetype i = 0; i < pattern.size(); ++i)
+            pattern[i] = static_cast<char>((i * 31 + 7) & 0xFF);
+        std::memset(pattern.data() + kArea, 0, 5 * L::Size);
+        jyr = dir.write("PROBE.jyr", pattern);
     }
 
     QByteArray file() const { return ddc::test::readAll(jyr); }
@@ -154,9 +154,9 @@ struct StoredFixture : FormulaFixture {
     void expectOutsideKept() const
     {
         const QByteArray b = file();
-        ASSERT_EQ(b.size(), original.size());
-        EXPECT_EQ(b.left(static_cast<qsizetype>(kArea)), original.left(static_cast<qsizetype>(kArea)));
-        EXPECT_EQ(b.mid(static_cast<qsizetype>(kArea + 5 * L::Size)), original.mid(static_cast<qsizetype>(kArea + 5 * L::Size)));
+        ASSERT_EQ(b.size(), pattern.size());
+        EXPECT_EQ(b.left(static_cast<qsizetype>(kArea)), pattern.left(static_cast<qsizetype>(kArea)));
+        EXPECT_EQ(b.mid(static_cast<qsizetype>(kArea + 5 * L::Size)), pattern.mid(static_cast<qsizetype>(kArea + 5 * L::Size)));
     }
     void build(std::initializer_list<const char*> ks)
     {
@@ -230,7 +230,7 @@ TEST_F(StoredFixture, SaveRefusesWhatCannotBeStoredWhole)
     EXPECT_EQ(dlg.texts(),
               QStringList{"Der Operand LANGNAM1{LANGNAM2[50%]} ist länger als 20 Zeichen: Die Formel kann nicht gespeichert werden."});
     EXPECT_EQ(s().StoredFormulaCount, 0);
-    EXPECT_EQ(file(), original);
+    EXPECT_EQ(file(), pattern);
     EXPECT_EQ(s().FormulaMode, "nix");
 }
 
@@ -244,11 +244,11 @@ TEST_F(StoredFixture, SaveSaysWhenTheFileCannotBeUsed)
     EXPECT_FALSE(QFile::exists(jyr));
 
     dlg.clear();
-    dir.write("PROBE.jyr", original.left(20000));
+    dir.write("PROBE.jyr", pattern.left(20000));
     press("Save");
     EXPECT_EQ(dlg.texts(),
               QStringList{"Die Einstellungsdatei " + dir.file("PROBE.jyr") + " ist beschädigt: Sie ist kürzer als ein Datensatz."});
-    EXPECT_EQ(file(), original.left(20000));
+    EXPECT_EQ(file(), pattern.left(20000));
     EXPECT_EQ(s().StoredFormulaCount, 0);
     dlg.clear();
     press("Load");
@@ -321,7 +321,7 @@ TEST_F(StoredFixture, DeleteMovesTheEntriesDown)
 TEST_F(StoredFixture, ClearAllEmptiesEveryEntry)
 {
     // Entries full of 0xAA, read as five damaged formulas.
-    QByteArray b = original;
+    QByteArray b = pattern;
     std::memset(b.data() + kArea, 0xAA, 5 * L::Size);
     dir.write("PROBE.jyr", b);
     press("Load");
@@ -342,7 +342,7 @@ TEST_F(StoredFixture, ClearAllEmptiesEveryEntry)
 
 TEST_F(StoredFixture, ADamagedEntrySaysSoWhenItRuns)
 {
-    QByteArray b = original;
+    QByteArray b = pattern;
     std::memset(b.data() + kArea, 0xAA, L::Size);
     dir.write("PROBE.jyr", b);
     press("Load");
