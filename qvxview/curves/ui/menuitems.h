@@ -4,6 +4,7 @@
 // name. Items whose handler the window does not have say that they are not available yet.
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,15 @@ class QMenu;
 class QObject;
 
 namespace qvxview::ui {
+
+/// An MDI child of the main window, other than a curve window, that brings its own menus into the
+/// menu bar while it is the active child (in place of "&Datei", as a curve window does).
+class ChildMenus {
+public:
+    virtual ~ChildMenus() = default;
+    /// The child's menus in menu-bar order.
+    virtual QList<QAction*> menuBarActions() const = 0;
+};
 
 class MenuItems {
 public:

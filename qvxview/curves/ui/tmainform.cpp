@@ -201,6 +201,9 @@ void TMainForm::updateMenuBar()
     QList<QAction*> top = mainTop_;
     if (Tgraf* g = activeCurveWindow())
         top = g->menuBarActions() + mainTop_.mid(1);
+    else if (QMdiSubWindow* w = mdi_->activeSubWindow())
+        if (const auto* child = dynamic_cast<const ChildMenus*>(w->widget()))
+            top = child->menuBarActions() + mainTop_.mid(1);
     bar->addActions(top);
 }
 
