@@ -413,27 +413,13 @@ TFormeleditor* FormulaEditorWindows::createWindow()
 
 void FormulaEditorWindows::open()
 {
-    QMdiArea* area = main_.mdiArea();
-    if (window_ && window_->subWindow()) {
-        window_->subWindow()->show();
-        area->setActiveSubWindow(window_->subWindow());
-        return;
-    }
-    QMdiSubWindow* sub = area->addSubWindow(createWindow());
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->resize(TFormeleditor::kWidth, TFormeleditor::kHeight);
-    sub->show();
-    area->setActiveSubWindow(sub);
-    main_.updateMenuBar();
-    // A menu of the menu bar gives the focus back to the window it was opened from once its
-    // command has returned: the editor takes it again after that.
-    QTimer::singleShot(0, sub, [area, sub] { area->setActiveSubWindow(sub); });
+    main_.openFormulaEditor();
 }
 
 FormulaEditorWindows* installFormulaEditor(TMainForm& main)
 {
     auto* windows = new FormulaEditorWindows(main);
-    main.setCurveCommand(QStringLiteral("Formeleditor1Click"), [windows](Tgraf&) { windows->open(); });
+    main.setFormulaEditorFactory([windows](TMainForm&) -> QWidget* { return windows->createWindow(); });
     return windows;
 }
 

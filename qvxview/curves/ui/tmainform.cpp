@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcQvxviewInstance, "qvxview.instance", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcQvxviewLoad, "qvxview.load", QtWarningMsg)
@@ -111,8 +112,12 @@ bool TMainForm::openFormulaEditor()
         sub->resize(488, 290);
         formulaEditorWindow_ = sub;
     }
-    formulaEditorWindow_->show();
-    mdi_->setActiveSubWindow(formulaEditorWindow_);
+    QMdiSubWindow* sub = formulaEditorWindow_;
+    sub->show();
+    mdi_->setActiveSubWindow(sub);
+    // A menu of the menu bar gives the focus back to the window it was opened from once its
+    // command has returned: the editor takes it again after that.
+    QTimer::singleShot(0, sub, [this, sub] { mdi_->setActiveSubWindow(sub); });
     return true;
 }
 
