@@ -4,9 +4,12 @@
 #include "common/real48.h"
 #include "qvxview/curves/checked.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace qvxview {
 
@@ -31,25 +34,57 @@ void store4(float* p, Float4 v)
     std::memcpy(p, &v, sizeof v);
 }
 
-// The window weights of one length, as 32-bit floats: w(k) = 1 + cos(3.14159 (k - N/2) / (N/2)).
-struct WindowWeights {
-    std::array<std::array<float, kSpectrumMaxLength>, 11> byLog2{};
-    std::array<bool, 11> ready{};
+// What a transform of one length needs, worked out once: the exchanges of the 1-based bit
+// reversal, the twiddle factors of every stage by the recurrence u := u w (from u = (1, 0), w =
+// (cos, -sin)(3.14159 / le1) as 32-bit floats), and the window weights
+// w(k) = 1 + cos(3.14159 (k - N/2) / (N/2)) as 32-bit floats.
+struct TransformPlan {
+    int n = 0;
+    int log2n = 0;
+    std::vector<std::pair<int, int>> exchanges; // 0-based
+    std::vector<float> twiddleRe;                // stage l from offset 2^(l-1) - 1, 2^(l-1) entries
+    std::vector<float> twiddleIm;
+    std::vector<float> window;
 };
 
-const float* windowWeights(int n, int log2n)
+TransformPlan makePlan(int n, int log2n)
 {
-    static WindowWeights weights;
-    static std::mutex lock;
-    const std::lock_guard<std::mutex> guard(lock);
-    auto& w = weights.byLog2[static_cast<std::size_t>(log2n)];
-    if (!weights.ready[static_cast<std::size_t>(log2n)]) {
-        const long double half = n / 2;
-        for (int k = 1; k <= n; ++k)
-            w[static_cast<std::size_t>(k - 1)] = static_cast<float>(1.0L + std::cos(kPi * (k - half) / half));
-        weights.ready[static_cast<std::size_t>(log2n)] = true;
+    TransformPlan p;
+    p.n = n;
+    p.log2n = log2n;
+    int j = 1;
+    for (int i = 1; i <= n - 1; ++i) {
+        if (i < j)
+            p.exchanges.emplace_back(i - 1, j - 1);
+        int k = n / 2;
+        while (k < j) {
+            j -= k;
+            k /= 2;
+        }
+        j += k;
     }
-    return w.data();
+    p.twiddleRe.resize(static_cast<std::size_t>(std::max(1, n - 1)));
+    p.twiddleIm.resize(p.twiddleRe.size());
+    for (int l = 1; l <= log2n; ++l) {
+        const int le1 = 1 << (l - 1);
+        float* ur = p.twiddleRe.data() + (le1 - 1);
+        float* ui = p.twiddleIm.data() + (le1 - 1);
+        const float wr = static_cast<float>(std::cos(kPi / le1));
+        const float wi = static_cast<float>(-std::sin(kPi / le1));
+        ur[0] = 1.0f;
+        ui[0] = 0.0f;
+        for (int m = 1; m < le1; ++m) {
+            const float pr = ur[m - 1];
+            const float pi = ui[m - 1];
+            ur[m] = pr * wr - pi * wi;
+            ui[m] = pr * wi + pi * wr;
+        }
+    }
+    p.window.resize(static_cast<std::size_t>(n));
+    const long double half = n / 2;
+    for (int k = 1; k <= n; ++k)
+        p.window[static_cast<std::size_t>(k - 1)] = static_cast<float>(1.0L + std::cos(kPi * (k - half) / half));
+    return p;
 }
 
 int log2Of(int n)
@@ -60,36 +95,91 @@ int log2Of(int n)
     return l;
 }
 
-// The transform in place over re[0..n-1], im[0..n-1] (0-based storage of the 1-based entries).
-void transform(float* re, float* im, int n, int log2n)
+const TransformPlan& planOf(int n)
 {
-    // Bit reversal as the 1-based loop does it; the imaginary parts are all zero here.
-    int j = 1;
-    for (int i = 1; i <= n - 1; ++i) {
-        if (i < j)
-            std::swap(re[i - 1], re[j - 1]);
-        int k = n / 2;
-        while (k < j) {
-            j -= k;
-            k /= 2;
-        }
-        j += k;
+    static std::array<TransformPlan, 11> plans;
+    static std::array<std::once_flag, 11> made;
+    const int l = log2Of(n);
+    std::call_once(made[static_cast<std::size_t>(l)], [&] { plans[static_cast<std::size_t>(l)] = makePlan(n, l); });
+    return plans[static_cast<std::size_t>(l)];
+}
+
+// One butterfly of entries a and b with the twiddle u: t = x[b] u; x[b] = x[a] - t; x[a] += t.
+template <class V>
+inline void butterfly(V& ar, V& ai, V& br, V& bi, V ur, V ui)
+{
+    const V tr = br * ur - bi * ui;
+    const V ti = br * ui + bi * ur;
+    br = ar - tr;
+    bi = ai - ti;
+    ar = ar + tr;
+    ai = ai + ti;
+}
+
+// Stages 1 and 2 over eight entries at a time (two blocks of four, four blocks of two): the
+// entries are sorted into the lanes of a and b, put through the butterflies, and put back.
+template <int Le1>
+void smallStage(float* re, float* im, int n, const float* ur, const float* ui)
+{
+    static_assert(Le1 == 1 || Le1 == 2);
+    Float4 u_r;
+    Float4 u_i;
+    if constexpr (Le1 == 1) {
+        u_r = Float4{ur[0], ur[0], ur[0], ur[0]};
+        u_i = Float4{ui[0], ui[0], ui[0], ui[0]};
+    } else {
+        u_r = Float4{ur[0], ur[1], ur[0], ur[1]};
+        u_i = Float4{ui[0], ui[1], ui[0], ui[1]};
     }
-    alignas(16) float ur[kSpectrumMaxLength / 2];
-    alignas(16) float ui[kSpectrumMaxLength / 2];
-    for (int l = 1; l <= log2n; ++l) {
-        const int le = 1 << l;
-        const int le1 = le / 2;
-        const float wr = static_cast<float>(std::cos(kPi / le1));
-        const float wi = static_cast<float>(-std::sin(kPi / le1));
-        // u of j = 1, 2, ..: (1, 0), then u := u w, a complex product of the previous u.
-        ur[0] = 1.0f;
-        ui[0] = 0.0f;
-        for (int m = 1; m < le1; ++m) {
-            const float pr = ur[m - 1];
-            const float pi = ui[m - 1];
-            ur[m] = pr * wr - pi * wi;
-            ui[m] = pr * wi + pi * wr;
+    for (int base = 0; base < n; base += 8) {
+        const Float4 r0 = load4(re + base), r1 = load4(re + base + 4);
+        const Float4 i0 = load4(im + base), i1 = load4(im + base + 4);
+        Float4 ar, br, ai, bi;
+        if constexpr (Le1 == 1) {
+            ar = __builtin_shufflevector(r0, r1, 0, 2, 4, 6);
+            br = __builtin_shufflevector(r0, r1, 1, 3, 5, 7);
+            ai = __builtin_shufflevector(i0, i1, 0, 2, 4, 6);
+            bi = __builtin_shufflevector(i0, i1, 1, 3, 5, 7);
+        } else {
+            ar = __builtin_shufflevector(r0, r1, 0, 1, 4, 5);
+            br = __builtin_shufflevector(r0, r1, 2, 3, 6, 7);
+            ai = __builtin_shufflevector(i0, i1, 0, 1, 4, 5);
+            bi = __builtin_shufflevector(i0, i1, 2, 3, 6, 7);
+        }
+        butterfly(ar, ai, br, bi, u_r, u_i);
+        if constexpr (Le1 == 1) {
+            store4(re + base, __builtin_shufflevector(ar, br, 0, 4, 1, 5));
+            store4(re + base + 4, __builtin_shufflevector(ar, br, 2, 6, 3, 7));
+            store4(im + base, __builtin_shufflevector(ai, bi, 0, 4, 1, 5));
+            store4(im + base + 4, __builtin_shufflevector(ai, bi, 2, 6, 3, 7));
+        } else {
+            store4(re + base, __builtin_shufflevector(ar, br, 0, 1, 4, 5));
+            store4(re + base + 4, __builtin_shufflevector(ar, br, 2, 3, 6, 7));
+            store4(im + base, __builtin_shufflevector(ai, bi, 0, 1, 4, 5));
+            store4(im + base + 4, __builtin_shufflevector(ai, bi, 2, 3, 6, 7));
+        }
+    }
+}
+
+// The transform in place over re[0..n-1], im[0..n-1] (0-based storage of the 1-based entries).
+void transform(float* re, float* im, const TransformPlan& plan)
+{
+    // The imaginary parts are all zero here: only the real parts are exchanged.
+    for (const auto& [i, j] : plan.exchanges)
+        std::swap(re[i], re[j]);
+    const int n = plan.n;
+    for (int l = 1; l <= plan.log2n; ++l) {
+        const int le1 = 1 << (l - 1);
+        const int le = 2 * le1;
+        const float* ur = plan.twiddleRe.data() + (le1 - 1);
+        const float* ui = plan.twiddleIm.data() + (le1 - 1);
+        if (n >= 8 && le1 == 1) {
+            smallStage<1>(re, im, n, ur, ui);
+            continue;
+        }
+        if (n >= 8 && le1 == 2) {
+            smallStage<2>(re, im, n, ur, ui);
+            continue;
         }
         // The butterflies of one stage are independent of each other: by block, then by j.
         for (int base = 0; base < n; base += le) {
@@ -97,33 +187,26 @@ void transform(float* re, float* im, int n, int log2n)
             float* ai = im + base;
             float* br = ar + le1;
             float* bi = ai + le1;
-            int m = 0;
             if (le1 >= 4) {
-                for (; m < le1; m += 4) {
-                    const Float4 xr = load4(br + m);
-                    const Float4 xi = load4(bi + m);
-                    const Float4 cr = load4(ur + m);
-                    const Float4 ci = load4(ui + m);
-                    const Float4 tr = xr * cr - xi * ci;
-                    const Float4 ti = xr * ci + xi * cr;
-                    const Float4 yr = load4(ar + m);
-                    const Float4 yi = load4(ai + m);
-                    store4(br + m, yr - tr);
-                    store4(bi + m, yi - ti);
-                    store4(ar + m, yr + tr);
-                    store4(ai + m, yi + ti);
+                for (int m = 0; m < le1; m += 4) {
+                    Float4 yr = load4(ar + m), yi = load4(ai + m), xr = load4(br + m), xi = load4(bi + m);
+                    butterfly(yr, yi, xr, xi, load4(ur + m), load4(ui + m));
+                    store4(ar + m, yr);
+                    store4(ai + m, yi);
+                    store4(br + m, xr);
+                    store4(bi + m, xi);
                 }
-            }
-            for (; m < le1; ++m) {
-                const float tr = br[m] * ur[m] - bi[m] * ui[m];
-                const float ti = br[m] * ui[m] + bi[m] * ur[m];
-                br[m] = ar[m] - tr;
-                bi[m] = ai[m] - ti;
-                ar[m] = ar[m] + tr;
-                ai[m] = ai[m] + ti;
+            } else {
+                for (int m = 0; m < le1; ++m)
+                    butterfly(ar[m], ai[m], br[m], bi[m], ur[m], ui[m]);
             }
         }
     }
+}
+
+Float4 splat(float v)
+{
+    return Float4{v, v, v, v};
 }
 
 } // namespace
@@ -137,37 +220,51 @@ bool spectrumRangeValid(std::int32_t offset, std::int32_t n)
 
 bool powerSpectrum(const std::int32_t* samples, int n, const SpectrumOptions& options, float* bins)
 {
-    const int log2n = log2Of(n);
+    const TransformPlan& plan = planOf(n);
     alignas(16) float re[kSpectrumMaxLength];
     alignas(16) float im[kSpectrumMaxLength];
-    for (int k = 0; k < n; ++k) {
+    // n is 2 or a multiple of 4; the vector steps do per lane what the scalar steps do.
+    const int wide = n - n % 4;
+    for (int k = 0; k < n; ++k)
         re[k] = static_cast<float>(samples[k]);
-        im[k] = 0.0f;
-    }
+    std::fill_n(im, n, 0.0f);
+    // The sum in order, one rounding per addition.
     float sum = 0.0f;
     for (int k = 0; k < n; ++k)
         sum = sum + re[k];
     const float mean = sum / static_cast<float>(n);
-    for (int k = 0; k < n; ++k)
+    const float* w = plan.window.data();
+    const bool hann = options.HannWindow;
+    for (int k = 0; k < wide; k += 4) {
+        Float4 v = load4(re + k) - splat(mean);
+        if (hann)
+            v = v * load4(w + k);
+        store4(re + k, v);
+    }
+    for (int k = wide; k < n; ++k) {
         re[k] = re[k] - mean;
-    if (options.HannWindow) {
-        const float* w = windowWeights(n, log2n);
-        for (int k = 0; k < n; ++k)
+        if (hann)
             re[k] = re[k] * w[k];
     }
-    transform(re, im, n, log2n);
+    transform(re, im, plan);
     const float count = static_cast<float>(n);
     const int half = n / 2;
-    for (int k = 0; k < half; ++k)
+    const int wideHalf = half - half % 4;
+    for (int k = 0; k < wideHalf; k += 4) {
+        const Float4 r = load4(re + k), i = load4(im + k);
+        store4(bins + k, (r * r + i * i) / splat(count));
+    }
+    for (int k = wideHalf; k < half; ++k)
         bins[k] = (re[k] * re[k] + im[k] * im[k]) / count;
     if (options.Normalise) {
         float largest = bins[0];
         for (int k = 1; k < half; ++k)
-            if (bins[k] > largest)
-                largest = bins[k];
+            largest = std::max(largest, bins[k]);
         if (!(largest > 0.0f))
             return false;
-        for (int k = 0; k < half; ++k)
+        for (int k = 0; k < wideHalf; k += 4)
+            store4(bins + k, load4(bins + k) / splat(largest));
+        for (int k = wideHalf; k < half; ++k)
             bins[k] = bins[k] / largest;
     }
     return true;
@@ -187,20 +284,22 @@ SpectrumOutcome ComputeSpectrum(const PictureSlot& slot, int curve, std::int32_t
 {
     if (!spectrumRangeValid(offset, n) || curve < 1 || curve > kMaxCurves || !slot.ShownData)
         return SpectrumOutcome::Refused;
+    // Sample s of curve i is at (s - 1) x 16 + (i - 1); the range is checked above.
     std::int32_t samples[kSpectrumMaxLength];
+    const std::int32_t* column = slot.ShownData->data() + static_cast<std::size_t>(offset) * kMaxCurves + (curve - 1);
     for (int k = 0; k < n; ++k)
-        samples[k] = slot.ShownData->at(offset + 1 + k, curve);
+        samples[k] = column[static_cast<std::size_t>(k) * kMaxCurves];
     float bins[kSpectrumMaxLength / 2];
     const bool any = powerSpectrum(samples, n, options, bins);
     const int half = n / 2;
     state.Computed.fill(0);
-    long double largest = 0;
+    // The largest of the floats is the largest of their extended values.
+    float largest = 0;
     bool allZero = !any;
     if (any) {
         for (int k = 0; k < half; ++k) {
             state.Computed[static_cast<std::size_t>(k)] = bins[k];
-            if (bins[k] > largest)
-                largest = bins[k];
+            largest = std::max(largest, bins[k]);
         }
         allZero = !(largest > 0);
     }
@@ -208,7 +307,7 @@ SpectrumOutcome ComputeSpectrum(const PictureSlot& slot, int curve, std::int32_t
         state.Computed.fill(0);
     state.Shown = state.Computed;
     state.Normalised = options.Normalise;
-    state.YScale = (options.Normalise || allZero) ? 1.0L : 1.0L / largest;
+    state.YScale = (options.Normalise || allZero) ? 1.0L : 1.0L / static_cast<long double>(largest);
     state.XZoom = 1;
     state.YZoom = 1;
     state.HalfLength = static_cast<std::int16_t>(half);

@@ -10,7 +10,7 @@ from the definition of the spectrum, never from the program:
   weight 1 + cos(3.14159 (k - N/2) / (N/2)) formed in extended precision and rounded to a float,
   the 1-based bit reversal, the butterflies with twiddles (cos, -sin)(3.14159 / le1) rounded to
   floats and the recurrence u := u w, the power (re^2 + im^2) / N, the division by the largest bin.
-- `reference`: numpy.fft.fft in double precision on the same samples: mean removed, for Hann the
+- `reference` (N = 4 .. 1024): numpy.fft.fft in double precision on the same samples: mean removed, for Hann the
   weight 1 - cos(2 pi k / N), k = 1..N, power |X|^2 / N of bins 0 .. N/2 - 1, divided by the
   largest when normalised. The script checks the emulation against it: within 1e-4 of the largest
   bin, and within 1e-3 relative on every bin above 1e-3 of the largest.
@@ -115,7 +115,7 @@ for i in range(1200):
 decoy = [rng.randint(-100000, 100000) for _ in range(1200)]
 
 cases = []
-for n, offset in ((16, 5), (256, 37), (1024, 170)):
+for n, offset in ((4, 3), (8, 11), (16, 5), (256, 37), (1024, 170)):
     for hann in (False, True):
         for normalise in (False, True):
             samples = curve[offset:offset + n]
