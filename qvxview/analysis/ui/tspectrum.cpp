@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -420,7 +421,9 @@ void TSpectrum::Exportieren1Click()
 
 void TSpectrum::Ende1Click()
 {
-    main_.Ende1Click();
+    // Ends the program; the main window closes its children, this one among them, after the
+    // menu command has returned.
+    QTimer::singleShot(0, &main_, [m = &main_] { m->Ende1Click(); });
 }
 
 void TSpectrum::closeEvent(QCloseEvent* e)
