@@ -337,17 +337,7 @@ void TSpectrum::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         label(2)->hide();
         return;
     }
-    CursorKey k = CursorKey::Other;
-    switch (key) {
-    case Qt::Key_Right: k = CursorKey::Right; break;
-    case Qt::Key_Left: k = CursorKey::Left; break;
-    case Qt::Key_Home: k = CursorKey::Home; break;
-    case Qt::Key_End: k = CursorKey::End; break;
-    default: break;
-    }
-    const bool ctrlOnly = (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
-                          Qt::ControlModifier;
-    setCursorColumn(spectrumCursorAfterKey(cursorColumn(), k, ctrlOnly));
+    setCursorColumn(spectrumCursorAfterKey(cursorColumn(), cursorKeyOf(key), onlyCtrlHeld(modifiers)));
     ShowSpectrumCursor();
 }
 
