@@ -46,7 +46,7 @@ struct Dialogs {
         return step(d);
     }};
 
-    // The chooser in mode spec: the curve, both options, the sample time, OK.
+    // The chooser in the spectrum mode: the curve, both options, the sample time, OK.
     void spectrumChooser(int row, bool hann, bool normalise, const QString& sampleTime)
     {
         steps.push_back([=](QDialog& d) {
