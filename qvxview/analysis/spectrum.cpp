@@ -307,6 +307,7 @@ SpectrumOutcome ComputeSpectrum(const PictureSlot& slot, int curve, std::int32_t
         state.Computed.fill(0);
     state.Shown = state.Computed;
     state.Normalised = options.Normalise;
+    state.Empty = allZero;
     state.YScale = (options.Normalise || allZero) ? 1.0L : 1.0L / static_cast<long double>(largest);
     state.XZoom = 1;
     state.YZoom = 1;

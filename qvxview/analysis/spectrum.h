@@ -40,6 +40,7 @@ struct SpectrumState {
     std::int32_t YZoom = 1;     // 1 .. 1009
     long double YScale = 1;     // 1 when normalised, else 1 / largest bin
     bool Normalised = true;
+    bool Empty = false;         // no bin above zero: unnormalised, the Y labels read 0
     std::int16_t HalfLength = 0; // N / 2 of the computation
     long double SampleTime = 0; // seconds between two samples at the computation
 };

@@ -15,8 +15,10 @@ std::array<SpectrumTick, 5> spectrumYTicks(const SpectrumState& state, int clien
         t.labelX = 3;
         t.labelY = clientHeight - 55 - 20 * i;
         const long double v = i * 0.2L / state.YZoom;
-        t.label = state.Normalised ? ddc::FloatToStrF(v, ddc::FloatFormat::Fixed, 7, 4)
-                                   : ddc::FloatToStrF(v / state.YScale, ddc::FloatFormat::Fixed, 7, 0);
+        if (state.Normalised)
+            t.label = ddc::FloatToStrF(v, ddc::FloatFormat::Fixed, 7, 4);
+        else
+            t.label = ddc::FloatToStrF(state.Empty ? 0.0L : v / state.YScale, ddc::FloatFormat::Fixed, 7, 0);
     }
     return ticks;
 }

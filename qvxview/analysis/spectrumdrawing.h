@@ -37,7 +37,7 @@ struct SpectrumTick {
 
 struct SpectrumAxes {
     long double frequencyStep = 0;
-    std::array<SpectrumTick, 5> y; // from the bottom up: i x 0.2 of the largest bar
+    std::array<SpectrumTick, 5> y; // from the bottom up: i x 0.2 of the largest bar (0 when empty)
     std::array<SpectrumTick, 8> x; // 64 i x Delta f
 };
 

@@ -217,6 +217,10 @@ TEST_F(ComputeSpectrumTest, AConstantRangeGivesAnEmptyPlotInBothModes)
             EXPECT_EQ(s.YScale, 1.0L);
             GraphCanvas canvas(kSpectrumPictureWidth, kSpectrumPictureHeight);
             EXPECT_NO_THROW(DrawSpectrumAxes(canvas, s));
+            // Unnormalised, nothing has a size: every Y label reads 0.
+            const auto ticks = spectrumYTicks(s, kSpectrumClientHeight);
+            EXPECT_EQ(ticks[4].label, normalise ? "1.0000" : "0");
+            EXPECT_EQ(ticks[0].label, normalise ? "0.2000" : "0");
             DrawSpectrumCurve(canvas, s);
             for (int x = 0; x < canvas.width(); ++x)
                 EXPECT_EQ(rowsOf(canvas, x, clRed).first, -1) << x;
@@ -239,6 +243,7 @@ TEST_F(ComputeSpectrumTest, NewerComputationsLeaveAnOlderWindowsStateAlone)
     EXPECT_EQ(older.HalfLength, 128);
     EXPECT_EQ(older.SampleTime, 0.01L);
     EXPECT_EQ(older.XZoom, 2);
+    EXPECT_FALSE(newer.Empty);
     EXPECT_EQ(spectrumFrequencyStep(older), 1.0L / (256 * 0.01L) / 2);
 }
 
