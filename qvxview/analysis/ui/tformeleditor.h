@@ -11,6 +11,7 @@
 // bar while it is active.
 
 #include "qvxview/analysis/formulaeditor.h"
+#include "qvxview/curves/ui/childmenus.h"
 #include "qvxview/curves/ui/menuitems.h"
 
 #include <QPointer>
@@ -56,7 +57,7 @@ public:
     /// The button of a control ("plusbtn" ... "closebtn").
     QAbstractButton* button(EditorControl c) const;
     QAction* item(const QString& name) const { return menu_.item(name); }
-    QList<QAction*> menuBarActions() const override { return menuBar_; }
+    QList<QAction*> childMenuBarActions() const override { return menuBar_; }
 
     /// Shows the model's view.
     void sync();

@@ -15,15 +15,6 @@ class QObject;
 
 namespace qvxview::ui {
 
-/// An MDI child of the main window, other than a curve window, that brings its own menus into the
-/// menu bar while it is the active child (in place of "&Datei", as a curve window does).
-class ChildMenus {
-public:
-    virtual ~ChildMenus() = default;
-    /// The child's menus in menu-bar order.
-    virtual QList<QAction*> menuBarActions() const = 0;
-};
-
 class MenuItems {
 public:
     /// `run` is called with the item's name when it is triggered.

@@ -8,6 +8,7 @@
 #include "qvxview/curves/checked.h"
 #include "qvxview/curves/curvearithmetic.h"
 #include "qvxview/curves/curveselection.h"
+#include "qvxview/curves/ui/childmenus.h"
 #include "qvxview/curves/ui/modal.h"
 #include "qvxview/curves/ui/tauswahldlg.h"
 #include "qvxview/curves/ui/tdlgoptionen.h"
@@ -206,9 +207,8 @@ void TMainForm::updateMenuBar()
     QList<QAction*> top = mainTop_;
     if (Tgraf* g = activeCurveWindow())
         top = g->menuBarActions() + mainTop_.mid(1);
-    else if (QMdiSubWindow* w = mdi_->activeSubWindow())
-        if (const auto* child = dynamic_cast<const ChildMenus*>(w->widget()))
-            top = child->menuBarActions() + mainTop_.mid(1);
+    else if (const QMdiSubWindow* w = mdi_->activeSubWindow(); w && dynamic_cast<const ChildMenus*>(w->widget()))
+        top = dynamic_cast<const ChildMenus*>(w->widget())->childMenuBarActions() + mainTop_.mid(1);
     bar->addActions(top);
 }
 
