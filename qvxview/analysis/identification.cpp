@@ -167,8 +167,12 @@ void IdentifyModel(ModelIdentification& id)
         break;
     }
 
-    if (st.IdentifyOk && !st.IdentifyFailed)
+    if (st.IdentifyOk && !st.IdentifyFailed) {
         id.view.showTransferFunction();
+    } else {
+        // No model: nothing of what a rejected or degenerate estimate computed stays behind.
+        id.result.clearParameters();
+    }
     if (st.IdentifyFailed)
         redrawWithNextColumn(id);
 }
