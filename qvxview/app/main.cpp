@@ -4,6 +4,7 @@
 #include "common/singleinstance.h"
 #include "common/ui/qtdialogs.h"
 #include "common/ui/qttranslations.h"
+#include "qvxview/analysis/ui/modelwindows.h"
 #include "qvxview/curves/evaluationsettings.h"
 #include "qvxview/curves/ui/tmainform.h"
 #include "qvxview/protocols/ui/protocolwindows.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
 
     qvxview::ui::installProtocolWindows(mainForm);
     qvxview::ui::installScatterWindows(mainForm);
+    qvxview::ui::installModelIdentification(mainForm);
     mainForm.FormCreate(programDir, args);
     // Qt's own dialogs and buttons speak the language of the settings.
     ddc::installQtTranslations(mainForm.settings().english() ? ddc::UiLanguage::English : ddc::UiLanguage::German);
