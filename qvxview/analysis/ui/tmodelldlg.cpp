@@ -129,13 +129,18 @@ Tmodelldlg::Tmodelldlg(ModelIdentification& id, QWidget* parent) : QDialog(paren
     connect(options_, &QPushButton::clicked, this, &Tmodelldlg::BitBtn1Click);
     connect(help_, &QPushButton::clicked, this, [] { ddc::helpContext(kModelDialogHelpContext); });
 
+    auto* chosen = new QVBoxLayout;
+    chosen->addWidget(new QLabel(QStringLiteral("Eingangssignal : "), this));
+    chosen->addWidget(edit2_);
+    chosen->addSpacing(12);
+    chosen->addWidget(new QLabel(QStringLiteral("Ausgangssignal : "), this));
+    chosen->addWidget(edit3_);
+    chosen->addStretch(1);
     auto* signalGrid = new QGridLayout;
     signalGrid->addWidget(new QLabel(QStringLiteral("Verfügbare Signale :"), this), 0, 0);
-    signalGrid->addWidget(list_, 1, 0, 4, 1);
-    signalGrid->addWidget(new QLabel(QStringLiteral("Eingangssignal : "), this), 1, 1);
-    signalGrid->addWidget(edit2_, 2, 1);
-    signalGrid->addWidget(new QLabel(QStringLiteral("Ausgangssignal : "), this), 3, 1);
-    signalGrid->addWidget(edit3_, 4, 1);
+    signalGrid->addWidget(list_, 1, 0);
+    signalGrid->addLayout(chosen, 1, 1);
+    list_->setMinimumHeight(140);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     for (QPushButton* b : {ok_, cancel_, options_, help_})

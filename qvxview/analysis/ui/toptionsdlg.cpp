@@ -19,8 +19,8 @@ namespace {
 
 constexpr int kNotebookLeft = 8;
 constexpr int kNotebookTop = 28;
-constexpr int kNotebookWidth = 260;
-constexpr int kButtonLeft = 278;
+constexpr int kNotebookWidth = 450;
+constexpr int kButtonLeft = 468;
 constexpr int kButtonWidth = 85;
 constexpr int kButtonHeight = 27;
 
@@ -65,9 +65,13 @@ Toptionsdlg::Toptionsdlg(ModelSettings& settings, QWidget* parent) : QDialog(par
 
     auto* periodic = new QWidget;
     auto* pl = new QVBoxLayout(periodic);
+    pl->setSpacing(4);
     auto group = [&](const QString& title, int first, const char* n1, const QString& c1, const char* n2, const QString& c2) {
         auto* box = new QGroupBox(title, periodic);
-        box->setLayout(pair(box, first, n1, c1, n2, c2));
+        QVBoxLayout* inner = pair(box, first, n1, c1, n2, c2);
+        inner->setContentsMargins(8, 2, 8, 2);
+        inner->setSpacing(2);
+        box->setLayout(inner);
         pl->addWidget(box);
     };
     group(QStringLiteral("Ks"), 3, "radiobutton3", QStringLiteral("aus Kurve mitteln"), "RadioButton4",

@@ -25,7 +25,7 @@ class Toptionsdlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kFrameHeight = 30;
-    static constexpr int kClientWidth = 370;
+    static constexpr int kClientWidth = 562;
 
     Toptionsdlg(ModelSettings& settings, QWidget* parent = nullptr);
 
