@@ -177,7 +177,7 @@ TEST_F(Visualisation, NoNewTranslationWhileTheWindowIsOpen)
     EXPECT_EQ(t->program().Regfktanz, 2);   // the tables the window shows are still there
 }
 
-TEST_F(Visualisation, BarViewMenusKeysAndItemsNotYetAvailable)
+TEST_F(Visualisation, BarViewMenusKeysAndViews)
 {
     start();
     source(kTwoFunctions);
@@ -217,9 +217,15 @@ TEST_F(Visualisation, BarViewMenusKeysAndItemsNotYetAvailable)
     v->flush();
     EXPECT_EQ(v->lblSeite()->text(), "Seite: 1 von 99");
 
+    // The variable choice opens beside the window and leaves it running.
     dlg.clear();
     v->item("SetVariable1")->trigger();
-    EXPECT_EQ(dlg.texts(), QStringList{"\"Set Variable\" ist noch nicht verfügbar."});
+    auto* choice = v->findChild<QDialog*>("fdlgSetVar");
+    ASSERT_NE(choice, nullptr);
+    EXPECT_TRUE(choice->isVisible());
+    EXPECT_FALSE(choice->isModal());
+    choice->close();
+    EXPECT_TRUE(dlg.messages.empty());
     // The technology view of a project without pages says so.
     dlg.clear();
     v->item("Technologie1")->trigger();
@@ -287,11 +293,18 @@ TEST_F(Visualisation, ColoursAxisTitlesAndValueEntryFromTheLabels)
     EXPECT_TRUE(v->visu().WertSetzenFlag);
     v->flush();
     EXPECT_EQ(v->lblSymb(9)->text(), "42.000");
-    // On the name itself: the variable choice, which comes later.
+    // On the name itself: the variable of that curve.
     dlg.clear();
+    QString title;
+    auto shown = whenModal([&](QWidget* m) {
+        title = m->windowTitle();
+        static_cast<QDialog*>(m)->reject();
+    });
     QTest::mouseDClick(v->lblSymb(2), Qt::LeftButton);
+    EXPECT_TRUE(*shown);
+    EXPECT_EQ(title, "Set Variable");
     EXPECT_TRUE(dlg.inputRequests.empty());
-    EXPECT_EQ(dlg.texts(), QStringList{"\"Set Variable\" ist noch nicht verfügbar."});
+    EXPECT_TRUE(dlg.messages.empty());
 }
 
 TEST_F(Visualisation, PrintingTheTimeCourseToPdf)

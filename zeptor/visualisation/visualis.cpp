@@ -439,6 +439,11 @@ void Visualis::timeCourseStep(std::uint16_t counter)
     if (TimerFlag_Z && timerZRunning) {
         refreshLetzteWerte();
         showCurveValues();
+        if (miniMonitorActive())
+            for (int i = 1; i <= 8; ++i) {
+                miniMonitorText(i, lblSymb[static_cast<std::size_t>(i + 7)].text.left(7));
+                miniMonitorText(i + 8, lblBem[static_cast<std::size_t>(i + 7)].text.left(7));
+            }
         TimerFlag_Z = false;
     }
     if (g.process_flg == MS) {
@@ -462,6 +467,8 @@ void Visualis::barStep(std::uint16_t counter)
         const double v = g.process_flg == MS ? static_cast<double>(g.Ausgfeld_B[i]) / 67108864.0
                                              : valueOf(bind.AdrAusgFeld_B[i]);
         barShown_[i] = v;
+        if (g.process_flg == MS && miniMonitorActive())
+            miniMonitorText(static_cast<int>(i) + 1, curveValueText(g.Normierung[i] * v).left(7));
         const std::int32_t L = barUnits(v) * layout.fQuantFactor;
         if (L == old_werte[i] && !NeuBild)
             continue;

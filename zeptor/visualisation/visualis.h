@@ -73,6 +73,7 @@ public:
     std::function<void(const WertSetzenEntry&)> openWertSetzen;
     /// The entry open now (WertSetzenFlag is clear while it is).
     std::optional<WertSetzenEntry> wertSetzen;
+    bool miniMonitorActive() const { return miniMonitorAktiv && miniMonitorAktiv() && miniMonitorText; }
 
     // ---- State --------------------------------------------------------------------------------
     TimeAxis axis;                      // Faktor, XAchse, FaktorRT
@@ -98,6 +99,7 @@ public:
     int GrafNr = 0;
     std::int32_t XXBalkenWert = 0;      // pending master-slave writes
     double XXZeitWert = 0.0;
+    std::int16_t XXLG = 0;              // the device word of the status strip (ADSP 2191 type)
     int changeLGvalue = 0;
     bool WertSetzenFlag = true;
     bool Zweite_8_Kurven = false;

@@ -1,5 +1,7 @@
 #include "zeptor/visualisation/ui/tfrmgsim.h"
 
+#include "zeptor/visualisation/flashprotocol.h"
+
 #include "common/ui/tcolorqt.h"
 #include "common/captions.h"
 #include "common/dialogs.h"
@@ -9,6 +11,8 @@
 #include "zeptor/engine/engine.h"
 #include "zeptor/visualisation/ui/pagearea.h"
 #include "zeptor/visualisation/ui/protocolpanel.h"
+#include "zeptor/visualisation/ui/tfrmgetwert.h"
+#include "zeptor/visualisation/ui/tfrmminimonitor.h"
 #include "zeptor/visualisation/ui/visualisationhost.h"
 
 #include <QAction>
@@ -158,6 +162,11 @@ void TDigitBox::paintEvent(QPaintEvent*)
         p.drawText(QPoint(x_[static_cast<std::size_t>(k)], 2 + ascent), QString(digits_[k]));
 }
 
+void TDigitBox::mouseDoubleClickEvent(QMouseEvent*)
+{
+    emit doubleClicked();
+}
+
 TTagLabel::TTagLabel(int tag, QWidget* parent) : QLabel(QStringLiteral("_____"), parent), tag_(tag)
 {
     setFont(smallFont());
@@ -262,6 +271,7 @@ void TfrmGSim::FormCreate()
     }
     if (g.english())
         applyEnglishCaptions();
+    miniMonitor_ = std::make_unique<MiniMonitorHost>(main_, visu_);
     connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this, &TfrmGSim::subWindowActivated);
 }
 
@@ -312,6 +322,7 @@ void TfrmGSim::buildWidgets()
     lblLG8_ = label("lblLG8", QStringLiteral("8"));
     lblLG1_ = label("lblLG1", QStringLiteral("1"));
     lgbad_ = new TDigitBox(status_);
+    connect(lgbad_, &TDigitBox::doubleClicked, this, &TfrmGSim::ptbLGBADDblClick);
     pnlTakt_ = new QWidget(status_);
     pnlTakt_->setObjectName(QStringLiteral("pnlTakt"));
     auto* taktBez = new QLabel(QStringLiteral("Takt:"), pnlTakt_);
@@ -618,16 +629,22 @@ void TfrmGSim::run(Cmd cmd, QAction* a)
     case Cmd::Achsbezeichnung: AchsbezeichnungClick(); break;
     case Cmd::Umgebung: Umgabung1Click(); break;
     case Cmd::Schliessen: Stop1click(); break;
+    case Cmd::Protokoll:
+        if (main_.globals().isAdsp2191()) {
+            FlashProtoSpeichern(visu_, QDateTime::currentDateTime());
+            break;
+        }
+        notAvailable(a);
+        break;
     case Cmd::NOxAnhaengen: SensorData(visu_).NOxSensordatenspeichern1Click(); break;
     case Cmd::NOxNeu: SensorData(visu_).NeueNOxDateibeginnen1Click(); break;
     case Cmd::ProtokollVorbereiten: protocolPanel()->Textendern1Click(); break;
-    case Cmd::SetVariable:
-    case Cmd::SetWerte:
-    case Cmd::Norm:
-    case Cmd::Get:
+    case Cmd::SetVariable: SetVariable1Click(); break;
+    case Cmd::SetWerte: SetWerte1Click(); break;
+    case Cmd::Norm: Norm1Click(); break;
+    case Cmd::Get: GetWerte1Click(); break;
     case Cmd::Voll:
     case Cmd::Streukurven:
-    case Cmd::Protokoll:
     case Cmd::Fehlermeldungen:
     case Cmd::NotYet: notAvailable(a); break;
     }
@@ -1115,13 +1132,15 @@ void TfrmGSim::labelDoubleClick(int tag, bool bem)
         if (time && tag >= 9) {
             visu_.GrafNr = tag - 8;
             visu_.setnewvalue();
+        } else if (time) {
+            SetGraf(tag);
         } else {
-            notAvailable(item(QStringLiteral("SetVariable1")));
+            SetVariable1Click();
         }
     } else if (time) {
         visu_.GrafNr = tag;
         if (tag <= 8)
-            notAvailable(item(QStringLiteral("SetVariable1")));
+            SetGraf(tag + 8);   // the names of curves 9..16
         else
             visu_.setnewvalue();
     }
@@ -1168,7 +1187,7 @@ void TfrmGSim::labelPopup(int tag, bool bem, QPoint)
     const QPoint at(l->x() + pnlLabels_->x() + main_.x() + 30, l->y() + main_.y() + 85);
     QAction* chosen = PMenuVar.exec(at);
     if (chosen == setVar)
-        notAvailable(item(QStringLiteral("SetVariable1")));
+        SetVariable1Click();
     else if (chosen == setWert)
         SetWert1Click(tag);
     else if (chosen == farbe)
@@ -1278,6 +1297,9 @@ void TfrmGSim::keyPressEvent(QKeyEvent* e)
 
 void TfrmGSim::Stopohneclick()
 {
+    miniMonitor_.reset();
+    if (frmGetWert_)
+        frmGetWert_->discard();
     if (QWidget* err = main_.errorpanel())
         err->hide();
     Timer20ms_U->stop();
