@@ -8,6 +8,7 @@
 #include "qvxview/curves/graphdrawing.h"
 #include "qvxview/curves/graphmode.h"
 #include "qvxview/curves/picturesettings.h"
+#include "qvxview/curves/scatterdisplay.h"
 #include "qvxview/curves/ui/graphimage.h"
 #include "qvxview/curves/ui/modal.h"
 #include "qvxview/curves/ui/tmainform.h"
@@ -385,6 +386,8 @@ void Tgraf::runHandler(const QString& name)
         xachsennormClick();
     else if (handler == QLatin1String("Cut1Click"))
         Cut1Click();
+    else if (runWindowCommand(handler))
+        return;
     else if (runCurveCommand(handler))
         return;
     else if (const TMainForm::CurveCommand* command = main_.curveCommand(handler))
@@ -521,14 +524,13 @@ void Tgraf::drawAfterLoad(int xCurve, int yCurve)
         ShowSampleRange(1, kMaxSamples + 1);
         return;
     }
-    // The scatter display draws its frame; its branches come with the scatter command.
+    // The scatter display: the branches of the y curve over the x curve.
     takeSlot();
     drawing([&] {
-        DrawGraphFrame(canvas(), slot());
+        DrawScatterBranches(canvas(), main_.store(), 1, kMaxSamples + 1, xCurve, yCurve);
         RefreshCurveNameLabels();
     });
     main_.store().PictureLoaded = false;
-    menu_.notAvailable(QStringLiteral("XAchsenormieren1"));
 }
 
 QImage Tgraf::RenderGraphBitmap() const
@@ -645,7 +647,8 @@ void Tgraf::modeEndedLook(const EndGraphModeResult& r)
         sub->resize(width, standardSize().height());
     }
     layoutParts();
-    item(QStringLiteral("Zoom1"))->setEnabled(true);
+    // One zoom window per slot: "&Zoom" comes back when it closes.
+    item(QStringLiteral("Zoom1"))->setEnabled(!main_.zoomWindowOfSlot(tag_));
     unsetCursor();
 }
 
@@ -748,6 +751,9 @@ void Tgraf::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
     if (mode == kGraphModeZoom && key == Qt::Key_Escape) {
         unsetCursor();
+        image_->unsetCursor();
+        image_->setZoomShape(false, QRect());
+        zoom_.clear();
         slot().GraphMode = kGraphModeNone;
         item(QStringLiteral("Zoom1"))->setEnabled(true);
     }
@@ -776,6 +782,8 @@ void Tgraf::imagePressed(Qt::MouseButton button, QPoint pos)
     takeSlot();
     if (button == Qt::RightButton)
         FormKeyPress(QChar(13));
+    if (zoomPressed(pos))
+        return;
     // Pressing the cursor line or a range marker starts dragging the cursor line.
     if (button == Qt::LeftButton && cursorVisible() && image_->lineAt(pos, 2) != -2)
         dragging_ = true;
@@ -784,6 +792,8 @@ void Tgraf::imagePressed(Qt::MouseButton button, QPoint pos)
 void Tgraf::imageMoved(Qt::MouseButtons buttons, QPoint pos)
 {
     main_.store().CurrentSlot = static_cast<std::uint8_t>(main_.activeSlotTag() ? main_.activeSlotTag() : tag_);
+    if (zoomMoved(pos))
+        return;
     if (dragging_ && (buttons & Qt::LeftButton)) {
         setCursorColumn(pos.x());
         ShowCursorValues();
@@ -797,6 +807,8 @@ void Tgraf::imageReleased(Qt::MouseButton button, QPoint pos)
         dragging_ = false;
         return;
     }
+    if (zoomReleased(pos))
+        return;
     if (slot().GraphMode != kGraphModeZoom && button == Qt::LeftButton && cursorVisible()) {
         setCursorColumn(pos.x());
         ShowCursorValues();
@@ -1010,6 +1022,9 @@ void Tgraf::closeEvent(QCloseEvent* e)
         store.CurrentSlot = static_cast<std::uint8_t>(tag_);
         PictureSlot& s = store.current();
         s.InUse = false;
+        // The slot's binary display and zoom window close with it.
+        main_.closeSlotWindows(tag_);
+        store.CurrentSlot = static_cast<std::uint8_t>(tag_);
         store.ResetPictureSlot();
         if (s.ReadData || s.ShownData) {
             s.freeSampleBlocks();
@@ -1017,6 +1032,12 @@ void Tgraf::closeEvent(QCloseEvent* e)
                 --store.OpenWindowCount;
         }
         main_.childWindowClosed(subWindow());
+        // With no picture open "Bild laden" is there again (a binary display turned it off).
+        bool anyOpen = false;
+        for (int n = 1; n <= kSlotCount; ++n)
+            anyOpen = anyOpen || store.slot(n).InUse;
+        if (!anyOpen)
+            main_.item(QStringLiteral("Bildladen1"))->setEnabled(true);
     }
     e->accept();
 }
