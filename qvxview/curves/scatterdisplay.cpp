@@ -131,7 +131,12 @@ ScatterBranchTable buildScatterBranches(CurveStore& store, int first, int last, 
     const bool fallingFirst = x(table.border(2)) < x(table.border(1));
     int n = fallingFirst ? kMaxSamples + 1 : 0;
     double g = fallingFirst ? range.RangeLast : range.RangeFirst;
-    auto gridRow = [](double v) { return checked::round(v); };
+    // The grid value rounded, formed again only when g moves.
+    auto row = checked::round(g);
+    auto advance = [&](double by) {
+        g = held48(static_cast<long double>(g) + by);
+        row = checked::round(g);
+    };
     for (int b = 1; b <= table.count; ++b) {
         slot.CurveCount = static_cast<std::uint8_t>(slot.CurveCount + 1);
         const QString name = capped(QStringLiteral("Z_") + QString::number(b), 8);
@@ -148,31 +153,31 @@ ScatterBranchTable buildScatterBranches(CurveStore& store, int first, int last, 
                 return add<std::int32_t>(round32(result(v)), y1);
             };
             if (dx > 0) {
-                while (x2 > gridRow(g) && n != kMaxSamples) {
-                    if (x2 > gridRow(g)) {
+                while (x2 > row && n != kMaxSamples) {
+                    if (x2 > row) {
                         ++n;
                         if (n <= kMaxSamples)
                             w.at(n, b) = interpolated();
-                        g = held48(static_cast<long double>(g) + gs);
+                        advance(gs);
                     }
-                    if (x2 == gridRow(g) && n < kMaxSamples) {
+                    if (x2 == row && n < kMaxSamples) {
                         ++n;
                         w.at(n, b) = y(s + 1);
-                        g = held48(static_cast<long double>(g) + gs);
+                        advance(gs);
                     }
                 }
             } else {
-                while (x2 < gridRow(g) && n != 1) {
-                    if (x2 < gridRow(g)) {
+                while (x2 < row && n != 1) {
+                    if (x2 < row) {
                         --n;
                         if (n > 0)
                             w.at(n, b) = interpolated();
-                        g = held48(static_cast<long double>(g) - gs);
+                        advance(-gs);
                     }
-                    if (x2 == gridRow(g) && n > 1) {
+                    if (x2 == row && n > 1) {
                         --n;
                         w.at(n, b) = y(s + 1);
-                        g = held48(static_cast<long double>(g) - gs);
+                        advance(-gs);
                     }
                 }
             }
