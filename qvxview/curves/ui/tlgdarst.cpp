@@ -93,8 +93,9 @@ TLG_darst::TLG_darst(TMainForm& main, int slot)
         l->setPalette(lp);
         return l;
     };
-    label9_ = status("Label9", 5, 350);
-    label10_ = status("Label10", 360, 130);
+    // The value field holds a name of 8 characters and a negative value.
+    label9_ = status("Label9", 5, 300);
+    label10_ = status("Label10", 310, 180);
     label11_ = status("Label11", 495, 150);
 
     buildMenus();
