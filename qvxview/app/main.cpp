@@ -4,6 +4,9 @@
 #include "common/singleinstance.h"
 #include "common/ui/qtdialogs.h"
 #include "common/ui/qttranslations.h"
+#include "qvxview/analysis/ui/tformeleditor.h"
+#include "qvxview/analysis/ui/tkorreldlg.h"
+#include "qvxview/analysis/ui/tspectrum.h"
 #include "qvxview/curves/evaluationsettings.h"
 #include "qvxview/curves/ui/tmainform.h"
 #include "qvxview/protocols/ui/protocolwindows.h"
@@ -44,6 +47,9 @@ int main(int argc, char** argv)
 
     qvxview::ui::installProtocolWindows(mainForm);
     qvxview::ui::installScatterWindows(mainForm);
+    qvxview::ui::installFormulaEditor(mainForm);
+    qvxview::ui::installSpectrumWindows(mainForm);
+    qvxview::ui::installCorrelationDialog(mainForm);
     mainForm.FormCreate(programDir, args);
     // Qt's own dialogs and buttons speak the language of the settings.
     ddc::installQtTranslations(mainForm.settings().english() ? ddc::UiLanguage::English : ddc::UiLanguage::German);

@@ -2,21 +2,17 @@
 // The windows of a picture slot besides its curve window (the zoom window and the binary
 // display): what the main window asks of them while they are children of its MDI area. Each
 // carries its slot number as its tag; while it is the active child its menus stand in the menu
-// bar, and its slot is the current one when the mouse moves over it.
+// bar (ChildMenus), and its slot is the current one when the mouse moves over it.
 
-#include <QList>
+#include "qvxview/curves/ui/childmenus.h"
 
-class QAction;
 class QMdiSubWindow;
 
 namespace qvxview::ui {
 
-class SlotWindow {
+class SlotWindow : public ChildMenus {
 public:
-    virtual ~SlotWindow() = default;
     virtual int Tag() const = 0;
-    /// The window's menus in menu-bar order.
-    virtual QList<QAction*> menuBarActions() const = 0;
     /// Another child of the main window became the active one.
     virtual void FormDeactivate() {}
     /// The window's MDI child frame (nullptr before it is shown in the main window).

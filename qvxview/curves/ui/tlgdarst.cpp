@@ -106,7 +106,7 @@ TLG_darst::TLG_darst(TMainForm& main, int slot)
     layoutParts();
     if (QAction* load = main_.item(QStringLiteral("Bildladen1")))
         load->setEnabled(false);
-    main_.enableArrangeItems(true);
+    main_.setArrangeItemsEnabled(true);
 }
 
 TLG_darst::~TLG_darst() = default;

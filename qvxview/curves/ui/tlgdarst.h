@@ -29,7 +29,7 @@ public:
     ~TLG_darst() override;
 
     int Tag() const override { return tag_; }
-    QList<QAction*> menuBarActions() const override { return menuBar_; }
+    QList<QAction*> childMenuBarActions() const override { return menuBar_; }
     QMdiSubWindow* subWindow() const override;
 
     GraphImage* Imagebin() const { return image_; }

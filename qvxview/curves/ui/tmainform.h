@@ -109,7 +109,6 @@ public:
     Tgraf* openScatterWindow(const QString& caption, int xCurve, int yCurve);
     /// Closes and frees the slot's zoom window and binary display.
     void closeSlotWindows(int slot);
-    void enableArrangeItems(bool on) { setArrangeItemsEnabled(on); }
 
     // --- Hooks of later parts -------------------------------------------------------------------
     void setCurveChooser(CurveChooser c) { chooser_ = std::move(c); }
@@ -167,6 +166,8 @@ public:
     void bringToFront();
     /// A curve window closed: the arrangement items follow the number of children left.
     void childWindowClosed(QMdiSubWindow* gone);
+    /// "Nebeneinander", "Überlappend" and "Symbole anordnen" of "&Fenster".
+    void setArrangeItemsEnabled(bool on);
     /// Sets the menu bar for the active child.
     void updateMenuBar();
     void setBusy(bool busy) override;
@@ -185,7 +186,6 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QString& handler);
     void applyEnglishCaptions();
     void fillWindowMenu();
-    void setArrangeItemsEnabled(bool on);
     SlotWindow* activeSlotWindow() const;
     /// A child became active: the one before hears that it is no longer; a binary display builds
     /// its traces at its first activation.

@@ -105,7 +105,7 @@ Tzoomfenster::Tzoomfenster(TMainForm& main, int slot)
     setWindowTitle(QStringLiteral("Zoom :") + s.FileName);
     resize(kGraphPictureWidth, kGraphPictureHeight);
     layoutParts();
-    main_.enableArrangeItems(true);
+    main_.setArrangeItemsEnabled(true);
 }
 
 Tzoomfenster::~Tzoomfenster() = default;

@@ -33,7 +33,7 @@ public:
     ~Tzoomfenster() override;
 
     int Tag() const override { return tag_; }
-    QList<QAction*> menuBarActions() const override { return menuBar_; }
+    QList<QAction*> childMenuBarActions() const override { return menuBar_; }
     void FormDeactivate() override;
     QMdiSubWindow* subWindow() const override;
     PictureSlot& slot();
