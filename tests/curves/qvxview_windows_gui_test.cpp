@@ -63,18 +63,7 @@ QByteArray courseCurves()
 }
 
 // The dialogs of one test, answered in turn.
-struct Dialogs {
-    std::deque<std::function<int(QDialog&)>> steps;
-    Runner runner{[this](QDialog& d) {
-        if (steps.empty()) {
-            ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
-            return int(QDialog::Rejected);
-        }
-        auto step = std::move(steps.front());
-        steps.pop_front();
-        d.show();
-        return step(d);
-    }};
+struct Dialogs : DialogSteps {
     // The curve chooser: one entry (or none), then OK.
     void chooser(int row, const QString& caption)
     {

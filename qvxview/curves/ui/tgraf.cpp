@@ -13,6 +13,7 @@
 #include "qvxview/curves/ui/modal.h"
 #include "qvxview/curves/ui/tmainform.h"
 #include "qvxview/curves/ui/tvergroess.h"
+#include "qvxview/curves/ui/windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,46 +33,11 @@ namespace {
 constexpr int kPanelHeight = 30;
 constexpr int kCursorTop = 40;
 constexpr int kCursorHeight = 415;
-const QColor kActiveCaption(0x99, 0xB4, 0xD1);
-
-QFont labelFont()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(11);
-    return f;
-}
-
-void setLabelColour(QLabel* l, TColor c)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor::fromRgb(rgbOf(c)));
-    l->setPalette(p);
-}
 
 QColor colourOf(TColor c)
 {
     return QColor::fromRgb(rgbOf(c));
 }
-
-// A busy cursor for one drawing, unless one is shown already.
-class Hourglass {
-public:
-    Hourglass() : own_(QApplication::overrideCursor() == nullptr)
-    {
-        if (own_)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~Hourglass()
-    {
-        if (own_)
-            QApplication::restoreOverrideCursor();
-    }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-
-private:
-    bool own_;
-};
 
 // The colours of the range markers: before the step, after it, the dynamic range.
 const QColor kMarkerColours[kRangeMarkerCount] = {
@@ -149,9 +115,9 @@ Tgraf::Tgraf(TMainForm& main, int slot)
         name->setObjectName(QStringLiteral("NameLabel%1").arg(i));
         name->setGeometry(40 * (i - 1) + 10, 0, 42, 16);
         name->setAlignment(Qt::AlignCenter);
-        name->setFont(labelFont());
+        name->setFont(slotLabelFont());
         name->setAttribute(Qt::WA_TranslucentBackground);
-        setLabelColour(name, clRed);
+        setLabelTextColour(name, clRed);
         name->setProperty("tag", i);
         name->installEventFilter(this);
         NameLabels[static_cast<std::size_t>(i - 1)] = name;
@@ -160,9 +126,9 @@ Tgraf::Tgraf(TMainForm& main, int slot)
         value->setObjectName(QStringLiteral("ValueLabel%1").arg(i));
         value->setGeometry(40 * (i - 1) + 10, 13, 42, 16);
         value->setAlignment(Qt::AlignCenter);
-        value->setFont(labelFont());
+        value->setFont(slotLabelFont());
         value->setAttribute(Qt::WA_TranslucentBackground);
-        setLabelColour(value, clRed);
+        setLabelTextColour(value, clRed);
         value->hide();
         ValueLabels[static_cast<std::size_t>(i - 1)] = value;
     }
@@ -171,7 +137,7 @@ Tgraf::Tgraf(TMainForm& main, int slot)
     panel_->setObjectName(QStringLiteral("Panel1"));
     panel_->setAutoFillBackground(true);
     QPalette pp = panel_->palette();
-    pp.setColor(QPalette::Window, kActiveCaption);
+    pp.setColor(QPalette::Window, kActiveCaptionColour);
     panel_->setPalette(pp);
     auto makeStatus = [this](const char* name, int x, int w) {
         auto* l = new QLabel(panel_);
@@ -244,7 +210,7 @@ bool Tgraf::readoutMode() const
 template <class F>
 void Tgraf::drawing(F&& f)
 {
-    Hourglass busy;
+    BusyCursor busy;
     runCommand([&] { f(); });
     image_->update();
 }
@@ -542,7 +508,7 @@ QImage Tgraf::RenderGraphBitmap() const
     out.fill(Qt::white);
     QPainter p(&out);
     p.drawImage(0, 0, pic);
-    p.setFont(labelFont());
+    p.setFont(slotLabelFont());
     const QFontMetrics fm(p.font());
     const CurveStore& store = main_.store();
     for (int i = 1; i <= kMaxCurves; ++i) {
@@ -556,7 +522,7 @@ QImage Tgraf::RenderGraphBitmap() const
     }
     if (readout) {
         const int h = out.height();
-        p.fillRect(QRect(0, h - 30, out.width(), 30), kActiveCaption);
+        p.fillRect(QRect(0, h - 30, out.width(), 30), kActiveCaptionColour);
         p.setPen(Qt::black);
         auto box = [&](int l, int t, int r, int b, const QString& text, int tx) {
             p.fillRect(QRect(l, t, r - l, b - t), Qt::white);
@@ -842,7 +808,7 @@ void Tgraf::doubleDensityCommand(int variant, const QString& refusal)
         ddc::showMessage(refusal, ddc::MsgIcon::Information);
         return;
     }
-    Hourglass busy;
+    BusyCursor busy;
     modeEntry();
     takeSlot();
     if (!runCommand([&] { doubleDensity(slot(), variant); }))
@@ -875,7 +841,7 @@ void Tgraf::compress1Click()
     {
         Tvergroess dlg(main_.store(), main_.magnification(), this);
         if (runModal(dlg) == QDialog::Accepted) {
-            Hourglass busy;
+            BusyCursor busy;
             takeSlot();
             item(QStringLiteral("Compress1"))->setEnabled(false);
             if (runCommand([&] { CompressSamples(slot(), main_.store().CompressChoice); }))
@@ -919,7 +885,7 @@ void Tgraf::Cut1Click()
 void Tgraf::Reset1Click()
 {
     takeSlot();
-    Hourglass busy;
+    BusyCursor busy;
     PictureSlot& s = slot();
     s.BoldCurves = false;
     s.ConnectPoints = false;
