@@ -12,29 +12,21 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/prog" "$work/daten" "$work/rt"
 chmod 700 "$work/rt"
 cp "$bin" "$work/prog/qvxview"
-python3 - "$work/daten" <<'PY'
-import math, struct, sys
+python3 - "$work/daten" "$here" <<'PY'
+import math, sys
+sys.path.insert(0, sys.argv[2])
+from qvxview_pictures import picture, varset
 d = sys.argv[1]
 # Each bit a device that switches with its own period; the word as recorded, value = word / 1024
-# with three decimals (bits b8 and above are exact there).
+# (bits b8 and above are exact in the picture's decimals).
 bits = {16: lambda i: (i // 400) % 2 == 1, 14: lambda i: 150 <= i < 950, 13: lambda i: (i // 250) % 2 == 1,
         12: lambda i: (i // 100) % 2 == 1, 11: lambda i: (i // 60) % 3 == 0, 10: lambda i: (i // 75) % 2 == 1,
         9: lambda i: (i // 50) % 4 == 1, 8: lambda i: (i // 30) % 2 == 1}
-with open(d + '/STATUS.B1', 'w', newline='') as f:
-    f.write('STATUS HUB \r\n')
-    for i in range(1200):
-        w = sum(1 << (b - 1) for b, on in bits.items() if on(i))
-        s = w - 65536 if w & 0x8000 else w
-        f.write('%.3f %.3f \r\n' % (s / 1024.0, 20 * math.sin(i / 90.0)))
-rec = bytearray(619)
-def pstr(off, cap, s):
-    b = s.encode('cp1252')[:cap]
-    rec[off] = len(b)
-    rec[off + 1:off + 1 + len(b)] = b
-struct.pack_into('<HH', rec, 456, 100, 205 + 40)
-pstr(461, 10, ' Zyk*0.1s')
-pstr(472, 50, 'Status, Hub [mm]')
-open(d + '/STATUS.Var', 'wb').write(bytes(rec))
+def row(i):
+    w = sum(1 << (b - 1) for b, on in bits.items() if on(i))
+    return ((w - 65536 if w & 0x8000 else w) / 1024.0, 20 * math.sin(i / 90.0))
+picture(d + '/STATUS.B1', ['STATUS', 'HUB'], (row(i) for i in range(1200)))
+varset(d + '/STATUS.Var', 100, 205, ' Zyk*0.1s', 'Status, Hub [mm]')
 PY
 export XDG_RUNTIME_DIR="$work/rt"
 "$work/prog/qvxview" "$work/daten/STATUS.B1" ohne &
