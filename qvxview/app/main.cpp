@@ -4,6 +4,7 @@
 #include "common/singleinstance.h"
 #include "common/ui/qtdialogs.h"
 #include "common/ui/qttranslations.h"
+#include "qvxview/analysis/ui/modelwindows.h"
 #include "qvxview/analysis/ui/tformeleditor.h"
 #include "qvxview/analysis/ui/tkorreldlg.h"
 #include "qvxview/analysis/ui/tspectrum.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     qvxview::ui::installFormulaEditor(mainForm);
     qvxview::ui::installSpectrumWindows(mainForm);
     qvxview::ui::installCorrelationDialog(mainForm);
+    qvxview::ui::installModelIdentification(mainForm);
     mainForm.FormCreate(programDir, args);
     // Qt's own dialogs and buttons speak the language of the settings.
     ddc::installQtTranslations(mainForm.settings().english() ? ddc::UiLanguage::English : ddc::UiLanguage::German);

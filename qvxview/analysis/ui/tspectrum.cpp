@@ -42,28 +42,6 @@ QFont labelFont()
 
 } // namespace
 
-// --- SpinButton --------------------------------------------------------------------------------
-
-SpinButton::SpinButton(const QString& name, QWidget* parent) : QWidget(parent)
-{
-    setObjectName(name);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    up_ = new QToolButton(this);
-    up_->setArrowType(Qt::UpArrow);
-    down_ = new QToolButton(this);
-    down_->setArrowType(Qt::DownArrow);
-    for (QToolButton* b : {up_, down_}) {
-        // The keys stay with the window (its cursor keys).
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        column->addWidget(b);
-    }
-    connect(up_, &QToolButton::clicked, this, &SpinButton::upClick);
-    connect(down_, &QToolButton::clicked, this, &SpinButton::downClick);
-}
-
 // --- TSpectrum -------------------------------------------------------------------------------------
 
 TSpectrum::TSpectrum(TMainForm& main, int slot)
@@ -116,18 +94,22 @@ TSpectrum::TSpectrum(TMainForm& main, int slot)
     label(2)->hide();
 
     for (int i = 1; i <= 3; ++i) {
-        auto* s = new SpinButton(QStringLiteral("SpinButton%1").arg(i), image_);
+        auto* s = new SpinButton(image_);
+        s->setObjectName(QStringLiteral("SpinButton%1").arg(i));
+        // The keys stay with the window (its cursor keys).
+        for (QToolButton* b : {s->upButton(), s->downButton()})
+            b->setFocusPolicy(Qt::NoFocus);
         spins_[static_cast<std::size_t>(i - 1)] = s;
     }
     spinButton(1)->setGeometry(610, 16, 20, 28);
     spinButton(2)->setGeometry(610, 64, 20, 28);
     spinButton(3)->setGeometry(635, 64, 20, 28);
-    connect(spinButton(1), &SpinButton::upClick, this, &TSpectrum::SpinButton1UpClick);
-    connect(spinButton(1), &SpinButton::downClick, this, &TSpectrum::SpinButton1DownClick);
-    connect(spinButton(2), &SpinButton::upClick, this, &TSpectrum::SpinButton2UpClick);
-    connect(spinButton(2), &SpinButton::downClick, this, &TSpectrum::SpinButton2DownClick);
-    connect(spinButton(3), &SpinButton::upClick, this, &TSpectrum::SpinButton3UpClick);
-    connect(spinButton(3), &SpinButton::downClick, this, &TSpectrum::SpinButton3DownClick);
+    connect(spinButton(1), &SpinButton::upClicked, this, &TSpectrum::SpinButton1UpClick);
+    connect(spinButton(1), &SpinButton::downClicked, this, &TSpectrum::SpinButton1DownClick);
+    connect(spinButton(2), &SpinButton::upClicked, this, &TSpectrum::SpinButton2UpClick);
+    connect(spinButton(2), &SpinButton::downClicked, this, &TSpectrum::SpinButton2DownClick);
+    connect(spinButton(3), &SpinButton::upClicked, this, &TSpectrum::SpinButton3UpClick);
+    connect(spinButton(3), &SpinButton::downClicked, this, &TSpectrum::SpinButton3DownClick);
     // Zooming needs a spectrum; the Y zoom by 10 is always on.
     spinButton(1)->setEnabled(false);
     spinButton(2)->setEnabled(false);

@@ -15,6 +15,7 @@
 #include "qvxview/analysis/spectrum.h"
 #include "qvxview/analysis/spectrumdrawing.h"
 #include "qvxview/curves/modemachine.h"
+#include "common/ui/spinbutton.h"
 #include "qvxview/curves/ui/childmenus.h"
 #include "qvxview/curves/ui/menuitems.h"
 
@@ -31,25 +32,10 @@ class QToolButton;
 
 namespace qvxview::ui {
 
+using ddc::SpinButton;
+
 class GraphImage;
 class TMainForm;
-
-/// Two arrow buttons one above the other (up, down), as one control.
-class SpinButton : public QWidget {
-    Q_OBJECT
-public:
-    explicit SpinButton(const QString& name, QWidget* parent = nullptr);
-    QToolButton* upButton() const { return up_; }
-    QToolButton* downButton() const { return down_; }
-
-signals:
-    void upClick();
-    void downClick();
-
-private:
-    QToolButton* up_ = nullptr;
-    QToolButton* down_ = nullptr;
-};
 
 class TSpectrum : public QWidget, public ChildMenus {
     Q_OBJECT
