@@ -401,7 +401,11 @@ private:
 class Corpus : public TranslatorTest {
 protected:
     // Each program in a directory of its own, so that no file of the one before is seen.
-    std::string translateAndDigest(const ProgramGenerator::Program& p, const QString& sub)
+    // `stride` statements per call of steps() (1: step()). With `trail`, the progress after each
+    // call that asks for more is kept there as text; with `end`, a digest of the end state alone
+    // (everything but the progress).
+    std::string translateAndDigest(const ProgramGenerator::Program& p, const QString& sub, int stride = 1,
+                                   std::vector<std::string>* trail = nullptr, std::string* end = nullptr)
     {
         for (const auto& [name, text] : p.files)
             putRaw(sub + QString::fromStdString(name), QByteArray::fromStdString(text));
@@ -414,7 +418,7 @@ protected:
         Digest d;
         const bool started = tr.begin();
         d.number(started);
-        while (tr.step()) {
+        while (stride == 1 ? tr.step() : tr.steps(stride)) {
             const TranslationProgress& pr = tr.progress();
             d.number(pr.pass);
             d.number(pr.function);
@@ -422,7 +426,23 @@ protected:
             d.number(pr.gaugeValue);
             d.number(pr.inInclude);
             d.text(QFileInfo(g.WorkFilePath).fileName());
+            if (trail)
+                trail->push_back(std::to_string(pr.pass) + ' ' + std::to_string(pr.function) + ' ' +
+                                 std::to_string(pr.statements) + ' ' + std::to_string(pr.gaugeValue) + ' ' +
+                                 std::to_string(pr.inInclude) + ' ' + QFileInfo(g.WorkFilePath).fileName().toStdString());
         }
+        if (end) {
+            Digest e;
+            endState(e, temp);
+            *end = e.hex();
+        }
+        endState(d, temp);
+        return d.hex();
+    }
+
+    template <typename TempName>
+    void endState(Digest& d, const TempName& temp)
+    {
         d.number(static_cast<int>(tr.status()));
         d.number(tr.progress().gaugeMax);
         d.number(tr.progress().gaugeValue);
@@ -468,7 +488,6 @@ protected:
             const QByteArray t = QFileInfo::exists(temp(n)) ? ddc::test::readAll(temp(n)) : QByteArray();
             d.bytes(t.constData(), static_cast<std::size_t>(t.size()));
         }
-        return d.hex();
     }
 };
 
@@ -508,4 +527,32 @@ TEST_F(Corpus, GeneratedProgramsTranslateToTheReferenceTablesAndFiles)
         if (got[i] != expected[i] && ++differ <= 10)
             ADD_FAILURE() << "program " << i << " translates differently";
     EXPECT_EQ(differ, 0);
+}
+
+TEST_F(Corpus, StepsInARowGoAsSingleSteps)
+{
+    // The dialog asks for statements several at a time (steps(n)): after each such call the
+    // progress is the one after as many single steps, and the translation ends the same.
+    ProgramGenerator gen(20240533);
+    int checked = 0;
+    for (int i = 0; i < 150; ++i) {
+        const ProgramGenerator::Program p = gen.make();
+        std::vector<std::string> single;
+        std::string singleEnd;
+        translateAndDigest(p, QStringLiteral("s%1/").arg(i), 1, &single, &singleEnd);
+        tr.releaseTables();
+        for (const int stride : {2, 16, 1000000}) {
+            std::vector<std::string> several;
+            std::string severalEnd;
+            translateAndDigest(p, QStringLiteral("s%1_%2/").arg(i).arg(stride), stride, &several, &severalEnd);
+            tr.releaseTables();
+            ASSERT_EQ(several.size(), single.size() / static_cast<std::size_t>(stride)) << "program " << i << ", stride " << stride;
+            for (std::size_t k = 0; k < several.size(); ++k)
+                ASSERT_EQ(several[k], single[(k + 1) * static_cast<std::size_t>(stride) - 1])
+                    << "program " << i << ", stride " << stride << ", call " << k;
+            EXPECT_EQ(severalEnd, singleEnd) << "program " << i << ", stride " << stride;
+            checked += several.empty() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(checked, 150);   // most programs take more than two statements
 }

@@ -423,7 +423,10 @@ TEST_F(TranslatorDialog, TheEventLoopTurnsBetweenSlicesAndCancelEndsAtOnce)
     EXPECT_GE(turns, 2);
     EXPECT_LE(longestGap, 20 * 1000000LL);
 
-    // Cancel in the second turn ends the translation before the next statement.
+    // Cancel in the second turn ends the translation before the next statement. The slices are
+    // of the fewest statements here, so that the second turn comes long before the end however
+    // fast the translation runs.
+    t->setSliceMs(0);
     qint64 clicked = -1;
     int cancelTurn = 0;
     QObject::connect(&probe, &QTimer::timeout, [&] {

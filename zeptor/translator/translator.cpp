@@ -10,8 +10,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,58 +28,32 @@ constexpr int kMaxGpDenominator = 20;    // a0..an of "GP" are 21 values at most
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-/// A term ends at a blank, a tabulator or a ";".
-bool isTermEnd(char c) { return c == ' ' || c == '\t' || c == ';'; }
-
-// The first byte of [p, end) that is no blank and no tabulator (end when there is none); 16 bytes
-// at a time while they lie before `limit`.
-inline const char* skipBlanks(const char* p, const char* end, const char* limit)
+// The first set bit at or after bit i (0..80) of a line mask; one is always found, as the bits
+// from the line's end on are set.
+inline int nextBit(const std::uint64_t (&m)[2], int i)
 {
-    if (p < end && !isBlankOrTab(*p))
-        return p;  // most terms follow their ";" at once
-#if defined(__SSE2__)
-    while (p < end && p + 16 <= limit) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned blank = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')))));
-        if (blank != 0xFFFF) {
-            p += __builtin_ctz(~blank);
-            return p < end ? p : end;
-        }
-        p += 16;
+    if (i < 64) {
+        const std::uint64_t w = m[0] & (~0ULL << i);
+        if (w != 0)
+            return __builtin_ctzll(w);
+        return 64 + __builtin_ctzll(m[1]);
     }
-    if (p >= end)
-        return end;
-#endif
-    while (p < end && isBlankOrTab(*p))
-        ++p;
-    return p;
-}
-
-// The first byte of [p, end) that ends a term (end when there is none), 16 at a time likewise.
-inline const char* termEnd(const char* p, const char* end, const char* limit)
-{
-#if defined(__SSE2__)
-    while (p < end && p + 16 <= limit) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))),
-                                          _mm_cmpeq_epi8(x, _mm_set1_epi8(';')));
-        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(stop));
-        if (m != 0) {
-            p += __builtin_ctz(m);
-            return p < end ? p : end;
-        }
-        p += 16;
-    }
-    if (p >= end)
-        return end;
-#endif
-    while (p < end && !isTermEnd(*p))
-        ++p;
-    return p;
+    return 64 + __builtin_ctzll(m[1] & (~0ULL << (i - 64)));
 }
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+/// upperAscii on each of four bytes at once.
+std::uint32_t upperAscii4(std::uint32_t w)
+{
+    // A byte is a lower-case letter when its low seven bits lie in 'a'..'z' and its top bit is
+    // clear; the sums stay within their bytes.
+    const std::uint32_t low7 = w & 0x7F7F7F7Fu;
+    const std::uint32_t aboveA = low7 + (0x80u - 'a') * 0x01010101u;        // top bit: >= 'a'
+    const std::uint32_t aboveZ = low7 + (0x80u - 'z' - 1) * 0x01010101u;    // top bit: > 'z'
+    const std::uint32_t lower = aboveA & ~aboveZ & ~w & 0x80808080u;
+    return w - (lower >> 2);   // 0x80 >> 2 is 'a' - 'A'
+}
 
 std::string upper(std::string_view s)
 {
@@ -121,13 +97,24 @@ bool wholeNumber(std::string_view t, std::int64_t& out)
     return true;
 }
 
-/// The hash of a label for the pending-branch index (FNV-1a over its bytes).
+/// The hash of a label for the pending-branch index: FNV-1a over its bytes in upper case.
 std::uint32_t labelHash(std::string_view label)
 {
     std::uint32_t h = 2166136261u;
     for (const char c : label)
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        h = (h ^ static_cast<unsigned char>(upperAscii(c))) * 16777619u;
     return h;
+}
+
+/// Labels are the same when they are in upper case.
+bool sameLabel(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i]))
+            return false;
+    return true;
 }
 
 std::int16_t low16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
@@ -138,15 +125,20 @@ std::int16_t low16(std::int64_t v) { return static_cast<std::int16_t>(static_cas
 
 void Translator::SymbolIndex::clear()
 {
-    // The table keeps its size from pass to pass and translation to translation.
-    if (slots_.empty())
+    // The table keeps its size from pass to pass and translation to translation; only the slots
+    // in use are emptied.
+    if (slots_.empty()) {
         slots_.assign(1024, 0);
-    else
+    } else if (4 * used_.size() < slots_.size()) {
+        for (const std::uint32_t i : used_)
+            slots_[i] = 0;
+    } else {
         std::fill(slots_.begin(), slots_.end(), 0);
-    used_ = 0;
+    }
+    used_.clear();
 }
 
-std::size_t Translator::SymbolIndex::slotOf(std::uint64_t key) const
+inline std::size_t Translator::SymbolIndex::slotOf(std::uint64_t key) const
 {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 40) & mask;
@@ -155,7 +147,7 @@ std::size_t Translator::SymbolIndex::slotOf(std::uint64_t key) const
     return i;
 }
 
-CellHandle Translator::SymbolIndex::find(std::uint64_t key) const
+inline CellHandle Translator::SymbolIndex::find(std::uint64_t key) const
 {
     if (slots_.empty())
         return kNoCell;
@@ -167,18 +159,19 @@ void Translator::SymbolIndex::insert(std::uint64_t key, CellHandle cell)
 {
     if (slots_.empty())
         clear();
-    if (2 * (used_ + 1) > slots_.size()) {
+    if (2 * (used_.size() + 1) > slots_.size()) {
         std::vector<std::uint64_t> old;
         old.swap(slots_);
         slots_.assign(old.size() * 2, 0);
-        used_ = 0;
+        used_.clear();
         for (const std::uint64_t s : old)
             if (s != 0)
                 insert(s & kKeyMask, static_cast<CellHandle>(s >> kCellShift));
     }
-    std::uint64_t& s = slots_[slotOf(key)];
+    const std::size_t i = slotOf(key);
+    std::uint64_t& s = slots_[i];
     if (s == 0)
-        ++used_;
+        used_.push_back(static_cast<std::uint32_t>(i));
     s = key | (static_cast<std::uint64_t>(cell) << kCellShift);
 }
 
@@ -215,9 +208,13 @@ TranslationStatus Translator::run(const std::function<void(const TranslationProg
 {
     if (!begin())
         return status_;
-    while (step())
-        if (onStatement)
+    if (onStatement) {
+        while (step())
             onStatement(progress_);
+    } else {
+        while (steps(std::numeric_limits<int>::max())) {
+        }
+    }
     return status_;
 }
 
@@ -278,7 +275,8 @@ void Translator::startPass()
     if (g_.SIMKey == 'S')
         Bed_TR[0] = "SIMU";
     rangeCheck_ = g_.process_flg == MS && (g_.aktwbegr || g_.CGen_aktiv == 1);
-    symbols_.clear();
+    if (pass_ == 1)
+        symbols_.clear();  // pass 2 reads no symbol
     progress_.pass = pass_;
     progress_.function = 1;
     progress_.statements = 0;
@@ -286,7 +284,7 @@ void Translator::startPass()
     InitPtr();
 }
 
-bool Translator::step()
+bool Translator::steps(int count)
 {
     if (!running() || inStep_)
         return false;
@@ -296,12 +294,19 @@ bool Translator::step()
         ~Guard() { b = false; }
     } guard(inStep_);
 
-    if (abbruch_) {
-        endTranslation(TranslationStatus::Cancelled);
-        return false;
+    for (; count > 0; --count) {
+        if (abbruch_) {
+            endTranslation(TranslationStatus::Cancelled);
+            return false;
+        }
+        if (!(pass_ == 2 ? replayStep() : parseStep()))
+            return false;
     }
-    if (pass_ == 2)
-        return replayStep();
+    return true;
+}
+
+inline bool Translator::parseStep()
+{
     stepFlags_ = 0;
     if (!Parser()) {
         if (failed_ || !running())
@@ -319,7 +324,7 @@ bool Translator::step()
     return running();
 }
 
-bool Translator::replayStep()
+inline bool Translator::replayStep()
 {
     if (replayed_ >= steps_.size()) {
         // Cannot happen: pass 2 has as many statements as pass 1.
@@ -423,7 +428,7 @@ void Translator::endTranslation(TranslationStatus s)
     }
     g_.WorkFilePath = savedWorkFilePath_;
     // Working buffers and line buffers.
-    std::vector<CRefListType>().swap(workCRef_);
+    std::vector<WorkSymbol>().swap(workCRef_);
     std::vector<marke_type_rec>().swap(marke_);
     steps_.clear();  // keeps its room for the next translation
     clearLabels();
@@ -474,6 +479,49 @@ const SourceFile* Translator::openInclude(const std::string& name)
 
 // ---- Reading primitives -----------------------------------------------------------------------
 
+void Translator::atLine()
+{
+    const std::string_view l = f_->line(y_);
+    lp_ = l.data();
+    ll_ = static_cast<int>(l.size());
+    bytesEnd_ = f_->bytesEnd();
+    // The line's masks, 16 bytes at a time (the line has at most 80); the bytes after the line
+    // count as none of the three, its end as all of them.
+    std::uint64_t blank[2] = {0, 0}, semicolon[2] = {0, 0}, space[2] = {0, 0};
+    const char* src = lp_;
+    alignas(16) char copy[kMaxLineChars];
+    if (lp_ + kMaxLineChars > bytesEnd_) {
+        std::memset(copy, 0, sizeof copy);
+        std::memcpy(copy, lp_, static_cast<std::size_t>(ll_));
+        src = copy;
+    }
+#if defined(__SSE2__)
+    for (int c = 0; c < kMaxLineChars / 16; ++c) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * c));
+        const std::uint64_t sp = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+        const std::uint64_t tab = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))));
+        const std::uint64_t semi = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(';'))));
+        const int w = c / 4, shift = 16 * (c % 4);
+        space[w] |= sp << shift;
+        blank[w] |= (sp | tab) << shift;
+        semicolon[w] |= semi << shift;
+    }
+#else
+    for (int i = 0; i < kMaxLineChars; ++i) {
+        const std::uint64_t bit = 1ULL << (i % 64);
+        space[i / 64] |= src[i] == ' ' ? bit : 0;
+        blank[i / 64] |= (src[i] == ' ' || src[i] == '\t') ? bit : 0;
+        semicolon[i / 64] |= src[i] == ';' ? bit : 0;
+    }
+#endif
+    const std::uint64_t beyond[2] = {ll_ >= 64 ? 0 : ~0ULL << ll_, ll_ >= 64 ? ~0ULL << (ll_ - 64) : ~0ULL};
+    for (int w = 0; w < 2; ++w) {
+        masks_.nonBlank[w] = ~blank[w] | beyond[w];
+        masks_.stop[w] = blank[w] | semicolon[w] | beyond[w];
+        masks_.nonSpace[w] = ~space[w] | beyond[w];
+    }
+}
+
 bool Translator::lineEndOk()
 {
     // Text past column 80 is dropped. That is harmless for blanks (no remainder is kept then)
@@ -507,10 +555,11 @@ bool Translator::termCutOk()
 inline bool Translator::skipToTerm()
 {
     for (;;) {
-        if (x_ <= ll_)
-            x_ = static_cast<int>(skipBlanks(lp_ + (x_ - 1), lp_ + ll_, bytesEnd_) - lp_) + 1;
-        if (x_ <= ll_)
-            return true;
+        if (x_ <= ll_) {
+            x_ = nextBit(masks_.nonBlank, x_ - 1) + 1;
+            if (x_ <= ll_)
+                return true;
+        }
         if (!lineEndOk())
             return false;
         if (y_ < f_->lineCount()) {
@@ -543,12 +592,11 @@ inline bool Translator::readTerm(std::string_view& term)
 {
     if (!skipToTerm())
         return false;
-    const char* const start = lp_ + (x_ - 1);
-    const char* const end = lp_ + ll_;
-    const char* const p = termEnd(start, end, bytesEnd_);
-    term = std::string_view(start, static_cast<std::size_t>(p - start));
-    x_ += static_cast<int>(p - start);
-    if (p == end && !termCutOk())
+    const int i = x_ - 1;
+    const int e = nextBit(masks_.stop, i);
+    term = std::string_view(lp_ + i, static_cast<std::size_t>(e - i));
+    x_ = e + 1;
+    if (e == ll_ && !termCutOk())
         return false;
     return true;
 }
@@ -557,8 +605,8 @@ inline bool Translator::expectSemicolon()
 {
     for (;;) {
         // Only the blank counts here; a tabulator before the ";" is an error.
-        while (x_ <= ll_ && lp_[x_ - 1] == ' ')
-            ++x_;
+        if (x_ <= ll_)
+            x_ = nextBit(masks_.nonSpace, x_ - 1) + 1;
         if (x_ <= ll_) {
             if (lp_[x_ - 1] != ';') {
                 fail(19);
@@ -616,12 +664,83 @@ inline bool Translator::readReal48(ddc::Real48Bytes& r, double& v)
     if (!readConstantTerm(term))
         return false;
     // A term that is no number, or a number that a 48-bit real cannot hold.
-    if (!ddc::parseReal48(term, r)) {
+    if (!constantOf(term, r, v)) {
         fail(6);
         return false;
     }
+    return true;
+}
+
+inline bool Translator::constantOf(std::string_view term, ddc::Real48Bytes& r, double& v)
+{
+    // The same few constants come back again and again; their 48-bit reals are kept by the
+    // term's bytes (the conversion depends on nothing else).
+    const std::size_t n = term.size();
+    if (n == 0 || n > 16)
+        return parseConstant(term, r, v);
+    std::uint64_t lo = 0, hi = 0;
+    if (term.data() + 16 <= bytesEnd_) {
+        std::memcpy(&lo, term.data(), 8);
+        std::memcpy(&hi, term.data() + 8, 8);
+    } else {
+        char buf[16] = {};
+        std::memcpy(buf, term.data(), n);
+        std::memcpy(&lo, buf, 8);
+        std::memcpy(&hi, buf + 8, 8);
+    }
+    if (n < 8) {
+        lo &= (1ULL << (8 * n)) - 1;
+        hi = 0;
+    } else if (n < 16) {
+        hi &= (1ULL << (8 * (n - 8))) - 1;
+    }
+    const std::uint64_t h = (lo * 0x9E3779B97F4A7C15ULL) ^ (hi * 0xC2B2AE3D27D4EB4FULL) ^ n;
+    ConstantMemo& e = constantMemo_[static_cast<std::size_t>((h * 0xD6E8FEB86659FD93ULL) >> (64 - kConstantMemoBits))];
+    if (e.length == n && e.lo == lo && e.hi == hi) {
+        r = e.r;
+        v = e.v;
+        return true;
+    }
+    if (!parseConstant(term, r, v))
+        return false;
+    e.lo = lo;
+    e.hi = hi;
+    e.length = static_cast<std::uint32_t>(n);
+    e.r = r;
+    e.v = v;
+    return true;
+}
+
+bool Translator::parseConstant(std::string_view term, ddc::Real48Bytes& r, double& v)
+{
+    if (!ddc::parseReal48(term, r))
+        return false;
     v = ddc::decodeReal48(r);
     return true;
+}
+
+inline int Translator::commandOf(std::string_view term)
+{
+    // matchCommand looks at the first four characters in upper case and at the length up to 5
+    // only; its result is kept by these.
+    const std::size_t n = std::min<std::size_t>(term.size(), 4);
+    std::uint32_t w = 0;
+    if (term.data() + 4 <= bytesEnd_) {
+        std::memcpy(&w, term.data(), 4);
+        if constexpr (std::endian::native == std::endian::big)
+            w = __builtin_bswap32(w);
+        w &= n == 4 ? ~0u : (1u << (8 * n)) - 1;
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            w |= static_cast<std::uint32_t>(static_cast<unsigned char>(term[i])) << (8 * i);
+    }
+    const std::uint64_t key = (static_cast<std::uint64_t>(std::min<std::size_t>(term.size(), 5)) << 32) | (1ULL << 40) | upperAscii4(w);
+    CommandMemo& e = commandMemo_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - kCommandMemoBits))];
+    if (e.key != key) {
+        e.key = key;
+        e.command = matchCommand(term);
+    }
+    return e.command;
 }
 
 bool Translator::readInteger(std::int64_t& v)
@@ -692,8 +811,7 @@ inline bool Translator::appendOpcode(std::uint16_t word)
     std::uint8_t* at;
     if (!take(kReihe, reihePos_, 2, at))
         return false;
-    if (at)
-        ddc::putU16(at, word);
+    ddc::putU16(at, word);
     if (word == cmd::PVE)
         ++pveWords_;
     return true;
@@ -704,8 +822,10 @@ inline bool Translator::appendParam(TypeSet typ, std::int16_t value)
     std::uint8_t* at;
     if (!take(kSTO, stoPos_, paramEntrySize(typ), at))
         return false;
-    if (at)
-        putParamInt(at, typ, value);
+    putParamInt(at, typ, value);
+    ++stoEntries_.whole;
+    if (typ == DISP)
+        ++stoEntries_.branch;
     return true;
 }
 
@@ -714,8 +834,8 @@ inline bool Translator::appendAdrs(CellHandle h)
     std::uint8_t* at;
     if (!take(kSTO, stoPos_, paramEntrySize(ADRS), at))
         return false;
-    if (at)
-        putParamAdrs(at, h);
+    putParamAdrs(at, h);
+    ++stoEntries_.address;
     return true;
 }
 
@@ -724,8 +844,8 @@ inline bool Translator::appendReal(const ddc::Real48Bytes& r, double v, bool che
     std::uint8_t* at;
     if ((checkRange && !rangeOk(v)) || !take(kSTO, stoPos_, paramEntrySize(REA), at))
         return false;
-    if (at)
-        putParamReal(at, r);
+    putParamReal(at, r);
+    ++stoEntries_.real;
     return true;
 }
 
@@ -744,8 +864,7 @@ inline bool Translator::appendCell(const ddc::Real48Bytes& r, double v)
     std::uint8_t* at;
     if (!rangeOk(v) || !take(kASTO, astoPos_, reallength, at))
         return false;
-    if (at)
-        std::memcpy(at, r.data(), reallength);
+    std::memcpy(at, r.data(), reallength);
     return true;
 }
 
@@ -754,8 +873,7 @@ inline bool Translator::appendWorking(const ddc::Real48Bytes& r, double v)
     std::uint8_t* at;
     if (!rangeOk(v) || !take(kASO, asoPos_, reallength, at))
         return false;
-    if (at)
-        std::memcpy(at, r.data(), reallength);
+    std::memcpy(at, r.data(), reallength);
     return true;
 }
 
@@ -764,7 +882,6 @@ inline bool Translator::appendWorking(const ddc::Real48Bytes& r, double v)
 bool Translator::InitPtr()
 {
     workCRef_.clear();
-    workCRef_.reserve(256);
     marke_.clear();
     marke_.reserve(maxmarke);
     return ResetPtr(prog_.Regfktanz);
@@ -775,11 +892,11 @@ bool Translator::ResetPtr(int n)
     fn_ = n + 1;
     progress_.function = fn_;
     workCRef_.clear();
-    workCRef_.reserve(1024);
     marke_.clear();
     clearLabels();
     prog_.marke_nr = 0;
     stoPos_ = astoPos_ = asoPos_ = reihePos_ = 0;
+    stoEntries_ = StoEntries{};
     pveWords_ = 0;
     return true;
 }
@@ -805,7 +922,17 @@ bool Translator::endFunction()
     v.Reihe1adr = built(kReihe, reihePos_);
     v.ASO0adr.assign(static_cast<std::size_t>(asoPos_), 0);
     v.ASTO1adr.assign(static_cast<std::size_t>(astoPos_), 0);
-    v.CRefadr = std::move(workCRef_);
+    v.CRefadr.clear();
+    v.CRefadr.reserve(workCRef_.size());
+    for (const WorkSymbol& w : workCRef_) {
+        // The key holds the first four characters in upper case.
+        CRefListType& e = v.CRefadr.emplace_back();
+        const std::size_t len = static_cast<std::size_t>(w.key >> 32);
+        e.Symb.resize(len);
+        for (std::size_t i = 0; i < len; ++i)
+            e.Symb[i] = static_cast<char>((w.key >> (8 * i)) & 0xFF);
+        e.Symbadr = w.cell;
+    }
     v.marke1adr.assign(maxmarke, marke1_type_rec{});
     for (std::size_t i = 0; i < marke_.size() && i < v.marke1adr.size(); ++i) {
         const marke_type_rec& m = marke_[i];
@@ -821,35 +948,20 @@ void Translator::resolveBranch(marke_type_rec& m)
 {
     m.found = true;
     Bytes& sto = stage_[kSTO];
-    // Count the entries from the first placeholder up to the label.
-    int cA = 0, cI = 0, cD = 0, cR = 0;
-    std::size_t p = static_cast<std::size_t>(m.STO_);
-    const std::size_t end = static_cast<std::size_t>(stoPos_);
-    while (p < end) {
-        const std::uint8_t typ = sto[p];
-        switch (typ) {
-        case ADRS: ++cA; break;
-        case INTG: case MASK: ++cI; break;
-        case DISP: ++cI; ++cD; break;
-        case REA: ++cR; break;
-        default: break;
-        }
-        const int size = paramEntrySize(typ);
-        if (size == 0)
-            break;
-        p += static_cast<std::size_t>(size);
-    }
+    // The entries from the first placeholder up to the label, by kind: the counts now less the
+    // counts when the branch was read.
+    const int cA = stoEntries_.address - m.entries.address;
+    const int cI = stoEntries_.whole - m.entries.whole;
+    const int cD = stoEntries_.branch - m.entries.branch;
+    const int cR = stoEntries_.real - m.entries.real;
     const int dReihe = reihePos_ - m.reihe_;
     const int dAso = asoPos_ - m.ASO_;
     const int v1 = cA;
     const int v2 = cI - 6 - (cD - 6) / 2;
     const int v3 = cR > 0 ? cR - 1 : 0;
     const int values[6] = {v1, v2, v3, v1 + v2 + v3, dAso / reallength, dReihe / integerlength};
-    for (int k = 0; k < 6; ++k) {
-        const std::size_t at = static_cast<std::size_t>(m.STO_) + static_cast<std::size_t>(3 * k);
-        if (at + 3 <= sto.size())
-            putParamInt(sto.data() + at, DISP, low16(values[k]));
-    }
+    for (int k = 0; k < 6; ++k)
+        putParamInt(sto.data() + m.STO_ + 3 * k, DISP, low16(values[k]));
     m.reihe_ = dReihe;
     m.STO_ = stoPos_;
     m.ASO_ = dAso;
@@ -863,7 +975,7 @@ bool Translator::Parser()
     std::string_view term;
     if (!readTerm(term))
         return false;
-    const int k = matchCommand(term);
+    const int k = commandOf(term);
     if (k == 0) {
         fail(4);
         return false;
@@ -1030,14 +1142,7 @@ bool Translator::symbolParam(bool withInitialValue)
         fail(14);
         return false;
     }
-    CRefListType e;
-    // The key holds the first four characters in upper case.
-    const std::size_t n = static_cast<std::size_t>(key >> 32);
-    e.Symb.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        e.Symb[i] = static_cast<char>((key >> (8 * i)) & 0xFF);
-    e.Symbadr = h;
-    workCRef_.push_back(std::move(e));
+    workCRef_.push_back(WorkSymbol{key, h});
     symbols_.insert(key, h);
     if (!withInitialValue)
         return appendCell(ddc::Real48Bytes{}, 0.0);
@@ -1164,26 +1269,27 @@ bool Translator::cmdPVN()
 
 bool Translator::cmdPVE()
 {
-    std::string label;
-    if (!readIdentifier(label))
+    std::string_view label;
+    if (!readIdentifierTerm(label))
         return false;
     if (static_cast<int>(marke_.size()) >= maxmarke) {
         fail(18);
         return false;
     }
-    marke_type_rec m;
-    m.symb = std::move(label);
+    marke_type_rec& m = marke_.emplace_back();
+    m.label = label;
+    m.hash = labelHash(label);
     m.reihe_ = reihePos_;
     m.STO_ = stoPos_;
     m.ASO_ = asoPos_;
-    const std::size_t b = labelHash(m.symb) % kLabelBuckets;
-    const int index = static_cast<int>(marke_.size());
+    m.entries = stoEntries_;
+    const std::size_t b = m.hash % kLabelBuckets;
+    const int index = static_cast<int>(marke_.size()) - 1;
     if (labelHead_[b] < 0)
         labelHead_[b] = index;
     else
         marke_[static_cast<std::size_t>(labelTail_[b])].nextSameBucket = index;
     labelTail_[b] = index;
-    marke_.push_back(std::move(m));
     for (int i = 0; i < 6; ++i)
         if (!appendParam(DISP, 0))
             return false;
@@ -1192,17 +1298,17 @@ bool Translator::cmdPVE()
 
 bool Translator::cmdMark()
 {
-    std::string_view term;
-    if (!expectSemicolon() || !readTerm(term))
+    std::string_view label;
+    if (!expectSemicolon() || !readTerm(label))
         return false;
-    const std::string label = upper(term);
     // Every pending branch with this label is placed here, in the order of recording; a branch
     // placed before means the label is placed twice.
+    const std::uint32_t hash = labelHash(label);
     bool any = false;
-    for (int i = labelHead_[labelHash(label) % kLabelBuckets]; i >= 0;) {
+    for (int i = labelHead_[hash % kLabelBuckets]; i >= 0;) {
         marke_type_rec& m = marke_[static_cast<std::size_t>(i)];
         i = m.nextSameBucket;
-        if (m.symb != label)
+        if (m.hash != hash || !sameLabel(m.label, label))
             continue;
         if (m.found) {
             fail(17);
@@ -1271,7 +1377,7 @@ bool Translator::skipConditional()
         std::string_view term;
         if (!readTerm(term))
             return false;
-        const int k = matchCommand(term);
+        const int k = commandOf(term);
         if (k == 0) {
             fail(4);
             return false;
@@ -1361,7 +1467,7 @@ bool Translator::cmdENDE()
         // The label is shown after the text, the whole cut to 40 characters.
         std::string t(transErrBytes(23));
         t += ':';
-        t += m.symb;
+        t += upper(m.label);
         if (t.size() > 40)
             t.resize(40);
         fail(23);

@@ -87,7 +87,10 @@ public:
     /// Translates one statement (or moves on to the next pass, or completes the translation).
     /// Returns true while more steps are needed. Ignored (false) when not running, and while a
     /// step is already running (a guard against re-entry from a nested event loop).
-    bool step();
+    bool step() { return steps(1); }
+    /// Up to `count` steps in a row, fewer when the translation ends: the same as calling step()
+    /// that often, without the cost of a call per statement. Returns what the last step returned.
+    bool steps(int count);
     /// Cancels a running translation; it ends before its next statement.
     void cancel() { abbruch_ = true; }
 
@@ -108,13 +111,22 @@ public:
     static QString noRunFileText();
 
 private:
+    // Entries of the current function's parameter stream so far, by kind.
+    struct StoEntries {
+        std::int32_t address = 0;   // ADRS
+        std::int32_t whole = 0;     // INTG, MASK, DISP
+        std::int32_t branch = 0;    // DISP
+        std::int32_t real = 0;      // REA
+    };
     // One pending branch ("PVE" not yet placed, or placed); `marke_type_rec`.
     struct marke_type_rec {
-        std::string symb;           // the label, upper case
+        std::string_view label;     // the label as written (in the source's bytes)
+        std::uint32_t hash = 0;     // labelHash of the label
         std::int32_t reihe_ = 0;    // opcode position after the branch's word; then the distance
         std::int32_t STO_ = 0;      // stream position of the first placeholder; then the label's position
         std::int32_t ASO_ = 0;      // working-value position; then the distance
         std::int32_t neu_nr = 0;
+        StoEntries entries;         // parameter entries appended before the placeholders
         bool found = false;
         int nextSameBucket = -1;    // next branch whose label falls into the same bucket
     };
@@ -142,6 +154,9 @@ private:
     bool readIdentifier(std::string& id);
     bool readConstantTerm(std::string_view& term);
     bool readReal48(ddc::Real48Bytes& r, double& v);
+    bool constantOf(std::string_view term, ddc::Real48Bytes& r, double& v);
+    static bool parseConstant(std::string_view term, ddc::Real48Bytes& r, double& v);
+    int commandOf(std::string_view term);
     bool readInteger(std::int64_t& v);
     bool skipCommentLine();
 
@@ -210,13 +225,15 @@ private:
     const char* lp_ = nullptr;
     int ll_ = 0;
     const char* bytesEnd_ = nullptr;   // the reader may look at the file's bytes up to here
-    void atLine()
-    {
-        const std::string_view l = f_->line(y_);
-        lp_ = l.data();
-        ll_ = static_cast<int>(l.size());
-        bytesEnd_ = f_->bytesEnd();
-    }
+    // Bit i of a mask stands for column i + 1 of the line; the bits from the line's end on are set.
+    struct LineMasks {
+        std::uint64_t nonBlank[2];   // neither blank nor tabulator
+        std::uint64_t stop[2];       // blank, tabulator or ";" (where a term ends)
+        std::uint64_t nonSpace[2];   // no blank
+    };
+    LineMasks masks_{};
+    /// Makes line y_ of f_ the current line.
+    void atLine();
     std::vector<IncludeFrame> includes_;   // saved positions of the including files
     bool failed_ = false;
     bool stopped_ = false;                 // "STOP" read
@@ -252,10 +269,18 @@ private:
     std::size_t replayed_ = 0;
     std::uint8_t stepFlags_ = 0;
     StepRecord stepAppend_;
+    bool parseStep();
     bool replayStep();
     std::int32_t stoPos_ = 0, astoPos_ = 0, asoPos_ = 0, reihePos_ = 0;
+    StoEntries stoEntries_;
     int pveWords_ = 0;
-    std::vector<CRefListType> workCRef_;   // working cross-reference list of the current function
+    // The working cross-reference list of the current function: the symbols it defines, in
+    // order; it becomes the function's list at its "ENDE".
+    struct WorkSymbol {
+        std::uint64_t key;   // symbolKey of the name
+        CellHandle cell;
+    };
+    std::vector<WorkSymbol> workCRef_;
     std::vector<marke_type_rec> marke_;    // pending branches of the current function
     // Pending branches by label: buckets of a hash of the label, each a chain in recording order.
     static constexpr int kLabelBuckets = 1024;
@@ -278,9 +303,26 @@ private:
         static constexpr int kCellShift = 35;
         std::size_t slotOf(std::uint64_t key) const;
         std::vector<std::uint64_t> slots_;
-        std::size_t used_ = 0;
+        std::vector<std::uint32_t> used_;   // the slots in use
     };
     SymbolIndex symbols_;
+
+    // Results kept by the term's bytes (see commandOf and constantOf): a slot per hash, the last
+    // term of that hash wins.
+    struct CommandMemo {
+        std::uint64_t key = 0;   // 0: empty
+        int command = 0;
+    };
+    static constexpr int kCommandMemoBits = 8;
+    std::array<CommandMemo, 1 << kCommandMemoBits> commandMemo_{};
+    struct ConstantMemo {
+        std::uint64_t lo = 0, hi = 0;   // the term's bytes, zeros after its end
+        std::uint32_t length = 0;       // 0: empty
+        ddc::Real48Bytes r{};
+        double v = 0.0;
+    };
+    static constexpr int kConstantMemoBits = 9;
+    std::array<ConstantMemo, 1 << kConstantMemoBits> constantMemo_{};
 };
 
 } // namespace zeptor

@@ -175,46 +175,58 @@ void TfdlgTranslator::translate(const QString& runFile, std::function<void(bool)
     busy_ = true;
     done_ = std::move(done);
     // The first slice comes before the dialog is painted (a call queued before the dialog's
-    // repaints are), so that a short translation paints its result only.
+    // repaints are). The fields and the gauge show the translation from the end of that slice on
+    // (Set_ShowT), so that a short translation paints its result only, and the dialog draws
+    // nothing while statements run.
     QMetaObject::invokeMethod(this, &TfdlgTranslator::tick, Qt::QueuedConnection);
+    bbnOK_->setEnabled(false);
     move(150, 100);
-    shownPass_ = 0;
-    Showtranslator();
+    shownPass_ = -1;
     show();
     raise();
 }
 
 void TfdlgTranslator::Showtranslator()
 {
+    // The start of a pass: the fields that Set_ShowT fills at once (pass, function, statements,
+    // gauge) are left to it, so that each of them changes once.
     bbnOK_->setEnabled(false);
     lblDatei_->setText(ddc::fileNameOf(g_.Simfile));
-    lblAktiv_->setText(QStringLiteral("TRANSLATOR Pass: "));
-    lblReglerfktn_->setText(QStringLiteral("--"));
-    ptbZeile_->setText(QStringLiteral("--"));
     lblZahlFmt_->setText(QStringLiteral("--"));
     lblCode_->setText(QStringLiteral("--"));
-    const TranslationProgress& p = tr_.progress();
-    ggeTranslator_->setRange(0, std::max(1, p.gaugeMax));
-    ggeTranslator_->setValue(std::clamp(p.gaugeValue, 0, std::max(1, p.gaugeMax)));
-    shown_.start();
 }
 
 void TfdlgTranslator::Set_ShowT()
 {
+    // Called when the event loop is about to turn (after a slice) and at the end. The widgets
+    // change here only, each at most once: a gauge whose value changes by a visible amount paints
+    // itself at once, and a label that changes is painted in the next turn.
     const TranslationProgress& p = tr_.progress();
-    if (p.pass != shownPass_) {
+    const bool newPass = p.pass != shownPass_;
+    if (!newPass && tr_.running() && shown_.isValid() && shown_.elapsed() < kShowIntervalMs)
+        return;
+    shown_.start();
+    if (newPass) {
         shownPass_ = p.pass;
         Showtranslator();
-    } else if (tr_.running() && shown_.isValid() && shown_.elapsed() < kShowIntervalMs) {
-        return;
     }
-    shown_.start();
     if (p.pass > 0)
         lblAktiv_->setText(QStringLiteral(" TRANSLATOR Pass ") + QString::number(p.pass));
+    else if (newPass)
+        lblAktiv_->setText(QStringLiteral("TRANSLATOR Pass: "));
     lblReglerfktn_->setText(QString::number(p.function));
     ptbZeile_->setText(QString::number(p.statements) + QStringLiteral("    "));
-    ggeTranslator_->setMaximum(std::max(1, p.gaugeMax));
-    ggeTranslator_->setValue(std::clamp(p.gaugeValue, 0, std::max(1, p.gaugeMax)));
+    // Range and value in the order that keeps the value inside the range (a value outside would
+    // reset the gauge and paint it once more).
+    const int gaugeMax = std::max(1, p.gaugeMax);
+    const int value = std::clamp(p.gaugeValue, 0, gaugeMax);
+    if (value <= ggeTranslator_->maximum()) {
+        ggeTranslator_->setValue(value);
+        ggeTranslator_->setRange(0, gaugeMax);
+    } else {
+        ggeTranslator_->setRange(0, gaugeMax);
+        ggeTranslator_->setValue(value);
+    }
 }
 
 void TfdlgTranslator::tick()
@@ -230,10 +242,9 @@ void TfdlgTranslator::tick()
     slice.start();
     const qint64 budget = static_cast<qint64>(sliceMs_) * 1000000;
     bool more = true;
-    int steps = 0;
     do {
-        more = tr_.step();
-    } while (more && ((++steps % kStepsPerClock) != 0 || slice.nsecsElapsed() < budget));
+        more = tr_.steps(kStepsPerClock);
+    } while (more && slice.nsecsElapsed() < budget);
     if (!more) {
         finish();
         return;
