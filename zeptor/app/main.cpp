@@ -47,7 +47,8 @@ int main(int argc, char** argv)
     auto* visualisation = zeptor::installSimulation(frmZeptor, *fdlgTranslator);
     // The link to the controller: the master-slave commands, and OK of a translation for the
     // controller starts the transfer.
-    zeptor::installLink(frmZeptor, fdlgTranslator, visualisation);
+    zeptor::LinkHost* link = zeptor::installLink(frmZeptor, fdlgTranslator, visualisation);
+    visualisation->setLink(&link->link());
     ddc::FileHelp help{QString()};
     ddc::setHelp(&help);
     seam.setHelpHandler([](int context) { ddc::helpContext(context); });

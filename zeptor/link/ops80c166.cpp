@@ -432,6 +432,8 @@ void Ops80C166::beginRead(MsLink& l, TKomuZustand state)
         const int blocks = std::max(1, rv.blockanz);
         v.setBlockanz(blocks);
         ++backupRun_;
+        if (archiverSetup_)
+            archiverSetup_(archiver_);
         tempArchive_ = backupTemporaryArchive(readFile_);
         QFile::remove(tempArchive_);
         caption = QStringLiteral("\u00dcbertragung von Block ") + QString::number(mspBlocks() - blocks + 1);

@@ -58,6 +58,8 @@ public:
     void setProgram(const TranslatedProgram* p) { program_ = p; }
     /// The archiver of the backups.
     ddc::ArchiverRunner& archiver() { return archiver_; }
+    /// Sets the archiver's program up before each backup (the setting may change meanwhile).
+    void setArchiverSetup(std::function<void(ddc::ArchiverRunner&)> f) { archiverSetup_ = std::move(f); }
 
     void reply(MsLink& link) override;
     void timeout(MsLink& link) override;
@@ -106,6 +108,7 @@ private:
     Ops80C166Ui& ui_;
     const TranslatedProgram* program_ = nullptr;
     ddc::ArchiverRunner archiver_;
+    std::function<void(ddc::ArchiverRunner&)> archiverSetup_;
     SlaveStateView view_;
     // The read that runs.
     QString readFile_;        // Dateiname1: the protocol file or the backup archive

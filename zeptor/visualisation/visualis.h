@@ -90,6 +90,8 @@ public:
     std::int32_t XXBalkenWert = 0;      // pending master-slave writes
     double XXZeitWert = 0.0;
     int changeLGvalue = 0;
+    QString Dateiname1;                 // the protocol or backup file the link writes
+    std::int32_t blockanz = 0;          // backup blocks still to read
     bool WertSetzenFlag = true;
     bool Zweite_8_Kurven = false;
     std::array<LabelState, 16> lblSymb;
