@@ -246,6 +246,8 @@ std::vector<Reply> ControllerModel::feedController()
             target[at] = static_cast<char>(target[at] ^ 0x24);
         }
         frames_.push_back(*f);
+        if (f->protocol == Protocol::P80C166)
+            state.commands.push_back(f->code);
         std::optional<QByteArray> custom;
         if (handler)
             custom = handler(*f, state);
@@ -327,7 +329,6 @@ QByteArray ControllerModel::status80C166() const
 
 QByteArray ControllerModel::reply80C166(const ReceivedFrame& f)
 {
-    state.commands.push_back(f.code);
     if (f.header.size() == 2) {
         switch (f.code) {
         case 0x74: return withCrc(status80C166());

@@ -60,7 +60,7 @@ struct ControllerState {
     std::vector<QByteArray> infoCommands;     // 80C166: the 38 payload bytes of each info command
     std::vector<QByteArray> codeFrames;       // 80C166: every 0x22 0x11 0xDC frame (upload, firmware parts)
     std::vector<QByteArray> firmwareFrames;   // 80C166: every 0x22 0x11 0xDF frame (firmware library)
-    std::vector<int> commands;                // 80C166: the code of every command taken, in order
+    std::vector<int> commands;                // 80C166: the code of every command taken, in order (also those a handler answered)
     int runState = 0;                         // 1 running (restart, continue), 0 stopped
 };
 
