@@ -620,6 +620,11 @@ TEST_F(Ops80C166Test, AThreeBlockBackupIsArchivedUnderATemporaryNameAndReplacesT
         EXPECT_FALSE(n.contains(QStringLiteral(".I")) || n.contains(QStringLiteral("~"))) << n.toStdString();
     EXPECT_EQ(visu.values.blockanz, 0);
     EXPECT_TRUE(dialogs.messages.empty());
+    // The archive as a fixture of the protocol window's tests (tests/fixtures/protocols).
+    if (const QByteArray out = qgetenv("DDC_FIXTURE_DIR"); !out.isEmpty()) {
+        QFile::remove(QString::fromLocal8Bit(out) + QStringLiteral("/PRUEF.C1"));
+        QFile::copy(dir.file("PRUEF.C1"), QString::fromLocal8Bit(out) + QStringLiteral("/PRUEF.C1"));
+    }
 }
 
 TEST_F(Ops80C166Test, AFailingArchiverStopsTheBackupWithItsExitCodeAndKeepsTheBlock)

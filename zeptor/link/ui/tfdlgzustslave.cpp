@@ -95,13 +95,18 @@ TfdlgZustSlave::TfdlgZustSlave(const Pelk1glb& g, QWidget* parent) : QDialog(par
     mspbtn_ = new QPushButton(this);
     mspbtn_->setObjectName(QStringLiteral("mspbtn"));
     mspbtn_->setGeometry(10, 54, 110, 25);
-    QLabel* msp = makeLabel("msplbl", this, 128, 52, 244, 40);
+    QLabel* msp = makeLabel("msplbl", this, 128, 46, 246, 52);
     msp->setWordWrap(true);
-    msp->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
+    msp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont small = msp->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    small.setBold(true);
+    msp->setFont(small);
+    msp->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
 
     panel_ = new QWidget(this);
     panel_->setObjectName(QStringLiteral("pnlStatus"));
-    panel_->setGeometry(6, 96, 366, 322);
+    panel_->setGeometry(6, 100, 366, 322);
     // The rows as they stand in the panel: the processors first, then the program's state, then
     // the rows that show only when their bit is set.
     struct Place { StateRow row; int y; };

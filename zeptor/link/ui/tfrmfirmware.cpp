@@ -63,9 +63,14 @@ TfrmFirmware::TfrmFirmware(Pelk1glb& g, const LinkSettings& settings, Firmware80
                    QStringLiteral("Es wird der Basisteil der Firmware \u00fcbertragen (ab 04000H) "), 16, 176, 170);
     library_ = button("BitBtn2", QStringLiteral("Laden Firmwarebibliothek"),
                       QStringLiteral("Es wird die erweiterte Firmware \u00fcbertragen (ab 18000H)"), 16, 212, 170);
-    label3_ = label("Label3", QString(), 200, 132, 385);
-    label4_ = label("Label4", QString(), 200, 180, 385);
-    label5_ = label("Label5", QString(), 200, 216, 385);
+    label3_ = label("Label3", QString(), 200, 126, 385);
+    label4_ = label("Label4", QString(), 200, 174, 385);
+    label5_ = label("Label5", QString(), 200, 210, 385);
+    for (QLabel* l : {label3_, label4_, label5_}) {
+        // A long folder or message takes a second line.
+        l->setWordWrap(true);
+        l->setFixedHeight(36);
+    }
     cancel_ = button("CancelBtn", QStringLiteral("Fertig / Abbruch / Schlie\u00dfen"), QString(), 16, 260, 230);
     help_ = button("HelpBtn", QStringLiteral("&Hilfe"), QString(), 480, 260, 100);
 
