@@ -7,6 +7,7 @@
 #include "zeptor/link/linkcore.h"
 #include "zeptor/link/serialtransport.h"
 
+#include "bench/link/linebench.h"
 #include "tests/support/controller_emulator.h"
 #include "tests/support/link_fakes.h"
 
@@ -19,12 +20,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <numeric>
 #include <vector>
 
 using namespace zeptor;
+using zeptor::bench::app;
+using zeptor::bench::cpuSeconds;
+using zeptor::bench::spin;
 
 namespace {
 
@@ -55,22 +57,6 @@ void BM_PlainRead(benchmark::State& state)
 }
 BENCHMARK(BM_PlainRead)->Arg(16392)->Arg(65536);
 
-QCoreApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_link";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication a(argc, argv);
-    return a;
-}
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 class DoneOps : public LinkOperations {
 public:
     int replies = 0;
@@ -85,21 +71,6 @@ public:
     void firmwareAfterConnect(MsLink&) override {}
 };
 
-/// Waits in the event loop (sleeping between events) until `cond` holds or `ms` passed.
-bool spin(const std::function<bool()>& cond, int ms)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cond())
-            loop.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    if (!cond())
-        loop.exec();
-    return cond();
-}
 
 enum Transfer { Upload32K = 0, Reply32770 = 1, FlashWrite = 2, FlashRead = 3 };
 

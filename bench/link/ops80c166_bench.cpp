@@ -8,6 +8,7 @@
 #include "zeptor/link/serialtransport.h"
 #include "zeptor/project/mspfile.h"
 
+#include "bench/link/linebench.h"
 #include "tests/support/controller_emulator.h"
 #include "tests/support/link_fakes.h"
 #include "tests/support/scripted_dialogs.h"
@@ -22,45 +23,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 using namespace zeptor;
+using zeptor::bench::app;
+using zeptor::bench::cpuSeconds;
+using zeptor::bench::spin;
 
 namespace {
 
-QCoreApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_link80c166";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication a(argc, argv);
-    return a;
-}
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-/// Waits in the event loop until `cond` holds, looking every millisecond (the start and end of a
-/// transfer are taken to the millisecond).
-bool spin(const std::function<bool()>& cond, int ms)
-{
-    QEventLoop loop;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cond())
-            loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    if (!cond())
-        loop.exec();
-    return cond();
-}
 
 class OpenOnly : public LinkOperations {
 public:

@@ -27,12 +27,6 @@ using namespace ddc::test;
 
 namespace {
 
-class RecordingStateDialog : public Ops80C166Ui {
-public:
-    std::vector<SlaveStateView> shown;
-    void showStateDialog(const SlaveStateView& v) override { shown.push_back(v); }
-};
-
 QByteArray pattern(int n, int seed)
 {
     QByteArray b(n, '\0');

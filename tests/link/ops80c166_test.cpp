@@ -48,12 +48,6 @@ private:
     ModelTransport& t_;
 };
 
-class RecordingStateDialog : public Ops80C166Ui {
-public:
-    std::vector<SlaveStateView> shown;
-    void showStateDialog(const SlaveStateView& v) override { shown.push_back(v); }
-};
-
 QByteArray le16(int v)
 {
     QByteArray b;

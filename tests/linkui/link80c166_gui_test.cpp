@@ -13,6 +13,7 @@
 #include "zeptor/visualisation/ui/visualisationhost.h"
 #include "zeptor/visualisation/varsetfile.h"
 
+#include "tests/shell/onmodal.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/controller_emulator.h"
 #include "tests/support/testutil.h"
@@ -29,6 +30,7 @@
 
 using namespace zeptor;
 using ddc::test::spin;
+using zeptor::test::onModal;
 
 namespace {
 
@@ -40,21 +42,6 @@ void shoot(QWidget* w, const char* name)
     spin([] { return false; }, 300);
     const QString path = QString::fromLocal8Bit(dir) + QLatin1Char('/') + QString::fromLatin1(name);
     w->grab().save(path);
-}
-
-template <class Dialog>
-void onModal(std::function<void(Dialog*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
 }
 
 SlaveStateView sampleState()

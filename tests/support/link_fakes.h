@@ -3,6 +3,7 @@
 // that records the seam's calls, and a telephony line with a scripted outcome.
 
 #include "zeptor/link/linkcore.h"
+#include "zeptor/link/ops80c166.h"
 
 #include <QStringList>
 
@@ -108,6 +109,13 @@ public:
     void setProjektName_U(const QString& n) override { values.ProjektName_U = n; }
     void setBlockanz(int n) override { values.blockanz = n; }
     void openCourseViewer(int lang) override { calls << QStringLiteral("openCourseViewer %1").arg(lang); }
+};
+
+/// The 80C166 state dialog as a test sees it: what would have been shown, in order.
+class RecordingStateDialog : public zeptor::Ops80C166Ui {
+public:
+    std::vector<zeptor::SlaveStateView> shown;
+    void showStateDialog(const zeptor::SlaveStateView& v) override { shown.push_back(v); }
 };
 
 /// A telephony line whose dial-up ends as the test says.

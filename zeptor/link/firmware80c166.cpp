@@ -243,26 +243,26 @@ void Firmware80C166::FormShow()
 
 void Firmware80C166::SpeedButton1Click()
 {
-    ddc::FileRequest r;
-    r.caption = QStringLiteral("ddc2181.hex - File ausw\u00e4hlen");
-    r.dir = ddc::dirOf(Hexfileedit1);
-    r.filter = QStringLiteral("HEX - Dateien (*.hex)|*.hex|");
-    r.defaultExt = QStringLiteral("hex");
-    r.fileName = QStringLiteral("ddc2181.hex");
-    r.mustExist = true;
-    chooseHexFile(1, ddc::dialogs().openFile(r));
+    askHexFile(1);
 }
 
 void Firmware80C166::SpeedButton2Click()
 {
+    askHexFile(2);
+}
+
+void Firmware80C166::askHexFile(int n)
+{
+    // Both dialogs start in the first file's folder.
+    const QString name = n == 1 ? QStringLiteral("ddc2181.hex") : QStringLiteral("main.hex");
     ddc::FileRequest r;
-    r.caption = QStringLiteral("main.hex - File ausw\u00e4hlen");
+    r.caption = name + QStringLiteral(" - File ausw\u00e4hlen");
     r.dir = ddc::dirOf(Hexfileedit1);
     r.filter = QStringLiteral("HEX - Dateien (*.hex)|*.hex|");
     r.defaultExt = QStringLiteral("hex");
-    r.fileName = QStringLiteral("main.hex");
+    r.fileName = name;
     r.mustExist = true;
-    chooseHexFile(2, ddc::dialogs().openFile(r));
+    chooseHexFile(n, ddc::dialogs().openFile(r));
 }
 
 void Firmware80C166::chooseHexFile(int n, const QString& chosen)
@@ -479,36 +479,16 @@ void Firmware80C166::MSComm1Receive()
         break;
     case 3:
         if (!StopAnz) {
-            busy = true;
             Teil = 0;
-            sent_ = CodeCommand;
-            Dateiname = partDir_ + firmwarePartName(3);
-            count_ = 0;
             Label4 = QStringLiteral("..zweiter Teil ging auch gut ! Es folgt der Rest ..");
-            show();
-            if (READFILE(0)) {
-                ExpectedNum = 2;
-                SendCommand(CodeCommand);
-            }
-            busy = false;
-            show();
+            sendPart(3, 0);
         }
         break;
     case 2:
         if (!StopAnz) {
-            busy = true;
             Teil = 3;
-            sent_ = CodeCommand;
-            Dateiname = partDir_ + firmwarePartName(2);
-            count_ = 0;
             Label4 = QStringLiteral(".. erster Teil ging gut !     Zweiter Teil ...") + blanks(21);
-            show();
-            if (READFILE(0)) {
-                ExpectedNum = 2;
-                SendCommand(CodeCommand);
-            }
-            busy = false;
-            show();
+            sendPart(2, 0);
         }
         break;
     case 22:
@@ -527,18 +507,9 @@ void Firmware80C166::MSComm1Receive()
                 return;
             StopAnz = false;
             Teil = 22;
-            Dateiname = partDir_ + firmwarePartName(4);
             std::fill(CodeBuf_mem.begin(), CodeBuf_mem.begin() + 32767, std::uint8_t(0));
-            sent_ = Firmwarecommand;
-            count_ = 0;
             Label5 = QStringLiteral(" \u00dcbertragung l\u00e4uft: Die erweiterte Firmware wird \u00fcbertragen... ");
-            show();
-            if (READFILE(0)) {
-                ExpectedNum = 2;
-                SendCommand(Firmwarecommand);
-            }
-            busy = false;
-            show();
+            sendPart(4, 0);
         });
         break;
     }
@@ -587,23 +558,29 @@ void Firmware80C166::Timer1Timer()
     show();
 }
 
-void Firmware80C166::BitBtn1Click()
+void Firmware80C166::sendPart(int part, int start)
 {
-    BitBtn1 = BitBtn2 = false;
+    const TCommandType row = kFirmwareParts[static_cast<std::size_t>(part - 1)].row;
     busy = true;
-    StopAnz = false;
-    Teil = 2;
-    Dateiname = partDir_ + firmwarePartName(1);
-    sent_ = CodeCommand;
+    sent_ = row;
+    Dateiname = partDir_ + firmwarePartName(part);
     count_ = 0;
-    Label4 = QStringLiteral(" \u00dcbertragung l\u00e4uft: Der erste Teil ist unterwegs ... ");
     show();
-    if (READFILE(16384)) {
+    if (READFILE(start)) {
         ExpectedNum = 2;
-        SendCommand(CodeCommand);
+        SendCommand(row);
     }
     busy = false;
     show();
+}
+
+void Firmware80C166::BitBtn1Click()
+{
+    BitBtn1 = BitBtn2 = false;
+    StopAnz = false;
+    Teil = 2;
+    Label4 = QStringLiteral(" \u00dcbertragung l\u00e4uft: Der erste Teil ist unterwegs ... ");
+    sendPart(1, kFirmwareParts[0].sendFrom);
 }
 
 void Firmware80C166::BitBtn2Click()

@@ -131,8 +131,11 @@ signals:
     void transmitted();
 
 private:
+    void askHexFile(int n);
     bool KONVERTIERUNG();
     bool READFILE(int start);
+    /// Part file 1..4 from `start` in its frame, sent; the reply is awaited.
+    void sendPart(int part, int start);
     void SendCommand(TCommandType row);
     void onReadyRead();
     void MSComm1Receive();

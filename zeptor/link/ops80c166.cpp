@@ -88,6 +88,23 @@ void Ops80C166::endOperation(MsLink& l)
     l.closeUnlessConnected();
 }
 
+void Ops80C166::toPolling(MsLink& l, TCommandType status)
+{
+    l.main.Komuzustand = kzVisuGet;
+    l.select_command(status);
+}
+
+void Ops80C166::closeVisualisation(MsLink& l)
+{
+    if (LinkVisualisation* v = l.visualisation()) {
+        v->Free_Heap();
+        if (LinkValueTable* t = v->valueTable())
+            t->tabfile_geladen = t->tabfile_senden = false;
+        v->Close();
+    }
+    endOperation(l);
+}
+
 void Ops80C166::backToGet1(MsLink& l)
 {
     l.main.Komuzustand = get1Of(l.main.Komuzustand);
@@ -188,8 +205,7 @@ void Ops80C166::statusReply(MsLink& l)
             l.FehlerMelden(2);
         else
             l.WriteResult(l.Antwort);
-        l.main.Komuzustand = kzVisuGet;
-        l.select_command(GetCommand);
+        toPolling(l, GetCommand);
     }
 }
 
@@ -489,8 +505,7 @@ void Ops80C166::endRead(MsLink& l, bool written)
         v->clearCourse(1, 1200, 8);
     }
     l.g.MSring = 1;
-    l.main.Komuzustand = kzVisuGet;
-    l.select_command(GetCommand32);
+    toPolling(l);
     emit readFinished(written);
 }
 
@@ -617,20 +632,13 @@ void Ops80C166::ackReply(MsLink& l)
     switch (sent) {
     case InfoCommand:
         if (z == kzVisuInfo || z == kzVisuGetTimeout || z == kzVisuLGChange || z == kzVisuPageChange) {
-            l.main.Komuzustand = kzVisuGet;
-            l.select_command(GetCommand32);
+            toPolling(l);
         } else if (z == kzVisuStart) {
             l.select_command(RestartCommand);
         } else if (z == kzVisuWeiter) {
             l.select_command(ContinueCommand);
         } else if (z == kzVisuClose) {
-            if (v) {
-                v->Free_Heap();
-                if (LinkValueTable* t = v->valueTable())
-                    t->tabfile_geladen = t->tabfile_senden = false;
-                v->Close();
-            }
-            endOperation(l);
+            closeVisualisation(l);
         } else if (z == kzProgInfo) {
             if (msp_.line(9).trimmed() == QStringLiteral("1")) {
                 l.main.Komuzustand = kzProgStart;
@@ -638,14 +646,12 @@ void Ops80C166::ackReply(MsLink& l)
             } else {
                 if (v && allowed(l))
                     v->SetStart(true);
-                l.main.Komuzustand = kzVisuGet;
-                l.select_command(GetCommand32);
+                toPolling(l);
             }
         }
         break;
     case SetCommand:
-        l.main.Komuzustand = kzVisuGet;
-        l.select_command(GetCommand32);
+        toPolling(l);
         break;
     case RestartCommand:
         if (z == kzVisuStart) {
@@ -659,8 +665,7 @@ void Ops80C166::ackReply(MsLink& l)
         } else if (z == kzProgStart) {
             if (v && allowed(l))
                 v->SetStop(true);
-            l.main.Komuzustand = kzVisuGet;
-            l.select_command(GetCommand);
+            toPolling(l, GetCommand);
         }
         break;
     case StopCommand:
@@ -671,8 +676,7 @@ void Ops80C166::ackReply(MsLink& l)
                 v->SetWeiter(v->restartEnabled());
                 v->SetStop(false);
             }
-            l.main.Komuzustand = kzVisuGet;
-            l.select_command(GetCommand);
+            toPolling(l, GetCommand);
         } else if (z == kzProgStop) {
             buildUpload(l);
         }
@@ -685,8 +689,7 @@ void Ops80C166::ackReply(MsLink& l)
                 if (allowed(l))
                     v->SetStop(true);
             }
-            l.main.Komuzustand = kzVisuGet;
-            l.select_command(GetCommand);
+            toPolling(l, GetCommand);
         }
         break;
     case CodeCommand:
@@ -770,7 +773,6 @@ void Ops80C166::transferDone(MsLink& l)
 void Ops80C166::timeout(MsLink& l)
 {
     const TKomuZustand z = l.main.Komuzustand;
-    LinkVisualisation* v = l.visualisation();
     switch (z) {
     case kzSlavezustandGet1: case kzSlavezustandGet20: case kzSlavezustandMSP:
     case kzVisuGet1: case kzVisuGet20: case kzVisuMSP:
@@ -790,13 +792,7 @@ void Ops80C166::timeout(MsLink& l)
         }
         return;
     case kzVisuClose:
-        if (v) {
-            v->Free_Heap();
-            if (LinkValueTable* t = v->valueTable())
-                t->tabfile_geladen = t->tabfile_senden = false;
-            v->Close();
-        }
-        endOperation(l);
+        closeVisualisation(l);
         return;
     case kzVisuVollGrafik: case kzVisuProtokoll: case kzVisuBackup:
         if (ask(text80C166::readTimeout())) {

@@ -98,6 +98,10 @@ private:
     // Helpers.
     bool allowed(const MsLink& l) const;
     void endOperation(MsLink& l);
+    /// Value polling: state kzVisuGet and the status request.
+    void toPolling(MsLink& l, TCommandType status = GetCommand32);
+    /// The visualisation's buffers and table freed, its window closed, the operation ended.
+    void closeVisualisation(MsLink& l);
     bool ask(const QString& question);
     void backToGet1(MsLink& l);
     void openStateDialog(MsLink& l);

@@ -1,0 +1,53 @@
+#pragma once
+// What the link's benchmarks on a line share: the Qt application of the program (the benchmarks
+// need an event loop), the CPU time this process has used and a wait in the event loop.
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <functional>
+
+#include <sys/resource.h>
+
+namespace zeptor::bench {
+
+inline QCoreApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "bench_link";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication a(argc, argv);
+    return a;
+}
+
+/// User and system seconds of this process so far.
+inline double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+/// Waits in the event loop (sleeping between events) until `cond` holds or `ms` passed, looking
+/// every `pollMs`; true once `cond` held.
+inline bool spin(const std::function<bool()>& cond, int ms, int pollMs = 20)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    bool held = cond();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!held && cond()) {
+            held = true;
+            loop.quit();
+        }
+    });
+    poll.start(pollMs);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    if (!held)
+        loop.exec();
+    return held || cond();
+}
+
+} // namespace zeptor::bench
