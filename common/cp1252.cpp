@@ -1,5 +1,7 @@
 #include "common/cp1252.h"
 
+#include "common/textlines.h"
+
 #include <array>
 
 namespace ddc {
@@ -58,6 +60,14 @@ QByteArray toCp1252Bytes(const QString& text)
 {
     std::string s = toCp1252(text);
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QStringList linesFromCp1252(const QByteArray& text)
+{
+    QStringList out;
+    for (std::string_view l : zeptor::textLines(text))
+        out << fromCp1252(l);
+    return out;
 }
 
 } // namespace ddc

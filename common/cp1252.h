@@ -4,6 +4,7 @@
 // U+0081 .. U+009D, as Windows does, so every byte string survives a round trip.
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ QString fromCp1252(const QByteArray& bytes);
 /// Characters that Windows-1252 cannot hold become "?".
 std::string toCp1252(const QString& text);
 QByteArray toCp1252Bytes(const QString& text);
+/// The lines of a Windows-1252 text (split at LF, a CR before it dropped; see textlines.h).
+QStringList linesFromCp1252(const QByteArray& text);
 
 /// One character each way; toCp1252Char returns '?' for characters outside the code page.
 char16_t cp1252ToUnicode(unsigned char c);

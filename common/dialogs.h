@@ -46,6 +46,8 @@ struct FileRequest {
     QString defaultExt;     // without dot
     bool mustExist = false;
     bool overwritePrompt = false;
+    /// When set, the seam stores there the 1-based filter the user chose (left alone on Cancel).
+    int* chosenFilter = nullptr;
 };
 
 struct InputRequest {

@@ -28,6 +28,32 @@ std::optional<QByteArray> readFile(const QString& path)
     return data;
 }
 
+bool readFileInto(const QString& path, QByteArray& buffer)
+{
+    buffer.resize(0);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    const qint64 size = f.size();
+    if (size > 0) {
+        buffer.resize(static_cast<qsizetype>(size));
+        const qint64 got = f.read(buffer.data(), size);
+        if (got < 0) {
+            buffer.resize(0);
+            return false;
+        }
+        buffer.resize(static_cast<qsizetype>(got));
+    }
+    // The rest, when the file grew or tells no size (a pipe, a file of the proc file system).
+    const QByteArray more = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        buffer.resize(0);
+        return false;
+    }
+    buffer += more;
+    return true;
+}
+
 std::optional<Bytes> readFileBytes(const QString& path)
 {
     auto d = readFile(path);

@@ -21,6 +21,10 @@ namespace ddc {
 /// The whole file, or nothing when it cannot be opened or read.
 std::optional<QByteArray> readFile(const QString& path);
 std::optional<Bytes> readFileBytes(const QString& path);
+/// The whole file into `buffer`, whose storage is used again when it is large enough (a reader
+/// that loads many files keeps one buffer). False when the file cannot be opened or read; the
+/// buffer is empty then.
+bool readFileInto(const QString& path, QByteArray& buffer);
 
 /// Writes the data atomically. Returns false (and the reason in *error, when given) when the
 /// temporary file cannot be written or renamed; the old file then stays as it was.

@@ -2,6 +2,7 @@
 
 #include "common/real48.h"
 
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cstring>
@@ -508,6 +509,93 @@ bool realSyntax(std::string_view text, std::string_view& body, bool& neg, bool& 
 }
 
 } // namespace
+
+namespace {
+
+constexpr double kExactDoublePow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The short road of a 48-bit real: a plain decimal (optional sign, digits with an optional point,
+// no exponent) of at most 19 digits whose digits make a number below 10^15. Its digits and the power of ten
+// are exact doubles, so one division rounds the value correctly to a double; rounding that double
+// to the 48-bit real gives what rounding the value itself (and its extended-precision rounding)
+// gives unless the double lies exactly half-way between two 48-bit reals - then, and for every
+// other text, false, and the general conversion decides.
+inline bool shortReal48(const char* p, const char* e, Real48Bytes& out)
+{
+    bool neg = false;
+    if (p != e && (*p == '-' || *p == '+'))
+        neg = *p++ == '-';
+    // At most 19 digits in all (no overflow); the significant ones then make mant, which must stay
+    // below 10^15.
+    const char* const first = p;
+    std::uint64_t mant = 0;
+    for (; p != e && static_cast<unsigned>(*p - '0') < 10; ++p)
+        mant = mant * 10 + static_cast<unsigned>(*p - '0');
+    const long intDigits = p - first;
+    long decimals = 0;
+    if (p != e && *p == '.') {
+        const char* const frac = ++p;
+        for (; p != e && static_cast<unsigned>(*p - '0') < 10; ++p)
+            mant = mant * 10 + static_cast<unsigned>(*p - '0');
+        decimals = p - frac;
+    }
+    if (p != e || intDigits + decimals == 0 || intDigits + decimals > 19 || decimals > 22 ||
+        mant >= 1000000000000000ULL)
+        return false;
+    if (mant == 0) {
+        out = Real48Bytes{};
+        return true;
+    }
+    const double d = static_cast<double>(mant) / kExactDoublePow10[decimals];
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    const std::uint64_t rest = bits & 0x1FFF;
+    if (rest == 0x1000)
+        return false;
+    // The 52 bits after the point rounded to 39 (no tie here), the exponent rebiased from 1023 to
+    // 129; 1e-22 .. 1e15 lie well within the 48-bit real's range.
+    std::uint64_t m39 = (bits & ((1ULL << 52) - 1)) >> 13;
+    int exp = static_cast<int>((bits >> 52) & 0x7FF) - 1023 + 129;
+    if (rest > 0x1000 && ++m39 == (1ULL << 39)) {
+        m39 = 0;
+        ++exp;
+    }
+    const std::uint64_t w = static_cast<std::uint64_t>(exp) | (m39 << 8) | (neg ? (1ULL << 47) : 0);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out.data(), &w, 6);
+    } else {
+        for (int i = 0; i < 6; ++i)
+            out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(w >> (8 * i));
+    }
+    return true;
+}
+
+} // namespace
+
+bool parseReal48Exact(std::string_view text, Real48Bytes& bytes)
+{
+    long double v;
+    if (!parseReal(text, v) || std::fabs(v) > static_cast<long double>(kReal48Max))
+        return false;
+    try {
+        bytes = encodeReal48(v);
+    } catch (const Real48Error&) {
+        return false;
+    }
+    return true;
+}
+
+bool parseReal48(std::string_view text, Real48Bytes& bytes)
+{
+    if (shortReal48(text.data(), text.data() + text.size(), bytes))
+        return true;
+    double v;
+    if (!parseReal48(text, v))
+        return false;
+    bytes = encodeReal48(v);
+    return true;
+}
 
 bool parseReal48(std::string_view text, double& value)
 {

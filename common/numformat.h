@@ -13,6 +13,8 @@
 //  - Number: Fixed with "," between groups of three digits.
 // Not-a-number gives "NAN", infinities "INF" and "-INF".
 
+#include "common/real48.h"
+
 #include <QString>
 
 #include <string_view>
@@ -44,6 +46,12 @@ bool parseReal(std::string_view text, long double& out);
 /// extended precision, then to the 48-bit real. False when the text is no number or the value
 /// is beyond the 48-bit real's range; values below its smallest number become 0.
 bool parseReal48(std::string_view text, double& value);
+/// The same, giving the 48-bit real itself (its value is decodeReal48(bytes)). Plain decimals of up
+/// to 15 significant digits take a short road; both give what parseReal48Exact gives.
+bool parseReal48(std::string_view text, Real48Bytes& bytes);
+/// The general conversion alone: the text parsed in extended precision, then rounded to the
+/// 48-bit real. The reference of the two above.
+bool parseReal48Exact(std::string_view text, Real48Bytes& bytes);
 /// Parses a signed integer (blanks around allowed, "$" for hexadecimal); false when no integer.
 bool parseInteger(const QString& text, long long& out);
 

@@ -6,10 +6,16 @@
 #include "common/real48.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <immintrin.h>
+#endif
 
 namespace ddc {
 
@@ -52,21 +58,16 @@ inline std::string_view nextToken(const char* d, std::size_t n, std::size_t& pos
     return std::string_view(d + start, pos - start);
 }
 
+constexpr std::size_t kMaxTokenChars = 64;
+
 // The value of a token: 0 for the end of the file, for a token that is no number and for one
 // longer than the 64 characters a number may have.
 inline long double tokenValue(std::string_view t)
 {
     long double x = 0;
-    if (t.empty() || t.size() > 64 || !parseReal(t, x))
+    if (t.empty() || t.size() > kMaxTokenChars || !parseReal(t, x))
         return 0;
     return x;
-}
-
-inline bool onlyBlanksLeft(const char* d, std::size_t n, std::size_t& pos)
-{
-    while (pos < n && isSeparator(static_cast<unsigned char>(d[pos])))
-        ++pos;
-    return pos >= n;
 }
 
 // x * 1000 as a sample holds it: rounded (ties to even), or truncated toward zero.
@@ -80,7 +81,299 @@ std::int32_t toSample(long double x, bool truncate)
     return static_cast<std::int32_t>(t);
 }
 
+// A plain decimal - optional sign, digits with an optional point, at least one digit - whose
+// value x 1000 is a whole number: every decimal after the third is 0. `milli` receives that
+// number. False for every other token (an exponent, a further decimal, junk, more than 2^40
+// before the point), which then takes the general conversion.
+inline bool plainMilli(const char* p, const char* end, std::int64_t& milli)
+{
+    bool neg = false;
+    if (p != end && (*p == '-' || *p == '+'))
+        neg = *p++ == '-';
+    std::uint64_t m = 0;
+    bool digits = false;
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+        m = m * 10 + static_cast<unsigned>(*p - '0');
+        if (m > (1ULL << 40))
+            return false;
+        digits = true;
+    }
+    int decimals = 0;
+    if (p != end && *p == '.') {
+        for (++p; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+            if (decimals < 3) {
+                m = m * 10 + static_cast<unsigned>(*p - '0');
+                ++decimals;
+            } else if (*p != '0') {
+                return false;
+            }
+            digits = true;
+        }
+    }
+    if (!digits || p != end)
+        return false;
+    static constexpr std::uint64_t kScale[] = {1000, 100, 10, 1};
+    m *= kScale[decimals];
+    milli = neg ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m);
+    return true;
+}
+
+constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+// The sample of a plain decimal whose value x 1000 is the whole number `milli`, as the general
+// conversion gives it. False when it does not fit (the general conversion then reports it).
+inline bool sampleOfMilli(std::int64_t milli, bool truncate, std::int32_t& out)
+{
+    if (!truncate) {
+        // The value in extended precision is within 2^-64 of milli / 1000 relatively, and so is
+        // its product with 1000 of milli: rounding gives milli itself.
+        if (milli < kInt32Min || milli > kInt32Max)
+            return false;
+        out = static_cast<std::int32_t>(milli);
+        return true;
+    }
+    // Truncation can fall to the whole number below milli, so the product is formed as the
+    // general conversion forms it: milli / 1000 rounded to extended precision (which is the
+    // parsed value), times 1000.
+    const long double x = static_cast<long double>(milli) / 1000.0L;
+    const std::int64_t t = static_cast<std::int64_t>(x * 1000.0L);
+    if (t < kInt32Min || t > kInt32Max)
+        return false;
+    out = static_cast<std::int32_t>(t);
+    return true;
+}
+
+#if defined(__SSE2__)
+inline std::uint64_t load8(const char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Bit i set where byte i of the 16 is a separator (a blank or a control character).
+inline unsigned separatorMask(__m128i x)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x20)), x)));
+}
+
+// Eight digit values (0..9), the most significant in the lowest byte, as one number.
+inline std::uint64_t eightDigits(std::uint64_t w)
+{
+    w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FFULL;
+    w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFFULL;
+    return (w * 10000 + (w >> 32)) & 0xFFFFFFFFULL;
+}
+
+// The low n bytes of a word (n = 0..8).
+constexpr std::uint64_t kLowBytes[9] = {0,
+                                        0xFFULL,
+                                        0xFFFFULL,
+                                        0xFFFFFFULL,
+                                        0xFFFFFFFFULL,
+                                        0xFFFFFFFFFFULL,
+                                        0xFFFFFFFFFFFFULL,
+                                        0xFFFFFFFFFFFFFFULL,
+                                        0xFFFFFFFFFFFFFFFFULL};
+
+// 32 bytes at a time where the processor can.
+bool processorHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+std::atomic<bool> useWideMasks{processorHasAvx2()};
+
+// The masks of TokenWindow::fill for 64 bytes, 32 at a time.
+__attribute__((target("avx2"))) void wideMasks(const char* p, std::uint64_t& sep, std::uint64_t& dot, std::uint64_t& minus,
+                                               std::uint64_t& good, std::uint64_t& nonZero)
+{
+    for (int i = 0; i < 2; ++i) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
+        const __m256i y = _mm256_sub_epi8(x, _mm256_set1_epi8('0'));
+        const __m256i sepv = _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(0x20)), x);
+        const __m256i digv = _mm256_cmpeq_epi8(_mm256_min_epu8(y, _mm256_set1_epi8(9)), y);
+        const __m256i dotv = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('.'));
+        const __m256i minusv = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('-'));
+        const __m256i goodv = _mm256_or_si256(_mm256_or_si256(sepv, digv), _mm256_or_si256(dotv, minusv));
+        const __m256i nonZerov = _mm256_andnot_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('0')), digv);
+        const int shift = 32 * i;
+        sep |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(sepv))) << shift;
+        dot |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(dotv))) << shift;
+        minus |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(minusv))) << shift;
+        good |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(goodv))) << shift;
+        nonZero |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(nonZerov))) << shift;
+    }
+}
+
+// The tokens of 64 bytes of the file at once: bit i of each mask stands for byte base + i. A
+// window starts where a token ended (or at a token's start), so a token in it that has its end
+// in it as well lies wholly in it. Its short road takes a plain decimal of at most 7 digits before
+// the point, every decimal after the third 0: it accepts only what plainMilli accepts, with the
+// same number; every other token is handed over as its bytes.
+class TokenWindow {
+public:
+    enum Token { None, Plain, Other };
+
+    TokenWindow(const char* d, std::size_t n) : d_(d), n_(n), wide_(useWideMasks.load(std::memory_order_relaxed)) {}
+
+    /// Takes the 64 bytes at pos; false when the file has not the 4 bytes before them and the 80
+    /// from them that the short road reads.
+    [[gnu::always_inline]] bool fill(std::size_t pos)
+    {
+        if (pos < 4 || pos + 80 > n_)
+            return false;
+        base_ = pos;
+        std::uint64_t sep = 0, dot = 0, minus = 0, good = 0, nonZero = 0;
+        if (wide_)
+            wideMasks(d_ + pos, sep, dot, minus, good, nonZero);
+        else
+            for (int i = 0; i < 4; ++i) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d_ + pos + 16 * i));
+            const __m128i y = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+            const __m128i sepv = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x20)), x);
+            const __m128i digv = _mm_cmpeq_epi8(_mm_min_epu8(y, _mm_set1_epi8(9)), y);
+            const __m128i dotv = _mm_cmpeq_epi8(x, _mm_set1_epi8('.'));
+            const __m128i minusv = _mm_cmpeq_epi8(x, _mm_set1_epi8('-'));
+            const __m128i goodv = _mm_or_si128(_mm_or_si128(sepv, digv), _mm_or_si128(dotv, minusv));
+            const __m128i nonZerov = _mm_andnot_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('0')), digv);
+            const int shift = 16 * i;
+            auto bits = [shift](__m128i v) {
+                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << shift;
+            };
+            sep |= bits(sepv);
+            dot |= bits(dotv);
+            minus |= bits(minusv);
+            good |= bits(goodv);
+            nonZero |= bits(nonZerov);
+        }
+        // The byte before the window counts as a separator.
+        const std::uint64_t before = (sep << 1) | 1;
+        starts_ = ~sep & before;
+        ends_ = sep & ~before;
+        minus_ = minus;
+        dot_ = dot;
+        nonZero_ = nonZero;
+        // A character that no plain decimal holds ("+" included), or a "-" that does not begin
+        // its token.
+        bad_ = ~good | (minus & ~starts_);
+        return true;
+    }
+
+    /// The next token that lies wholly in the window, at bytes base() + s .. base() + e of the
+    /// file: Plain when it took the short road (`milli` holds its value x 1000), Other when it did
+    /// not, None when the window holds no further whole token.
+    [[gnu::always_inline]] Token take(unsigned& s, unsigned& e, std::int64_t& milli)
+    {
+        if (ends_ == 0)
+            return None;
+        s = static_cast<unsigned>(__builtin_ctzll(starts_));
+        e = static_cast<unsigned>(__builtin_ctzll(ends_));
+        // Bits s..e: the token and the separator after it (which is neither bad, a digit nor a
+        // point). The next token starts after e, so no other start lies in between.
+        const std::uint64_t range = (ends_ ^ (ends_ - 1)) & ~(starts_ - 1);
+        starts_ &= starts_ - 1;
+        ends_ &= ends_ - 1;
+        return shortRoad(s, e, range, milli) ? Plain : Other;
+    }
+
+    std::size_t base() const { return base_; }
+    /// The window holds no further token that begins in it.
+    bool noFurtherStart() const { return starts_ == 0; }
+
+private:
+    [[gnu::always_inline]] bool shortRoad(unsigned s, unsigned e, std::uint64_t range, std::int64_t& milli) const
+    {
+        constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+        // The digits before the point that the four bytes before it hold.
+        static constexpr std::uint64_t kIntBytes[5] = {0, 0xFF000000ULL, 0xFFFF0000ULL, 0xFFFFFF00ULL, 0xFFFFFFFFULL};
+        const std::uint64_t dots = dot_ & range;
+        // Every decimal after the third must be 0: no other digit from three places after the
+        // point on.
+        const std::uint64_t tail = range & ~((dots << 4) - 1);
+        if (((bad_ & range) | (dots & (dots - 1)) | (nonZero_ & tail)) != 0)
+            return false;
+        const unsigned neg = static_cast<unsigned>((minus_ >> s) & 1);
+        const unsigned b = s + neg;                      // the first digit or the point
+        const unsigned hasDot = dots != 0 ? 1u : 0u;
+        if (e - b == hasDot)
+            return false;                                // no digit: "-", "." or "-."
+        const unsigned dp = hasDot ? static_cast<unsigned>(__builtin_ctzll(dots)) : e;
+        const unsigned k = dp - b;                       // digits before the point
+        const unsigned f = hasDot ? e - dp - 1 : 0;      // digits after it
+        const std::uint64_t keepDecimals = kLowBytes[f < 3 ? f : 3];
+        const char* p = d_ + base_;
+        std::uint64_t m;
+        if (k <= 4) {
+            // The four bytes before the point and the three after it, the point left out: one
+            // number of up to seven digits, value x 1000 (XOR with "0" turns digits into their
+            // values).
+            const std::uint64_t w = load8(p + dp - 4) ^ kZeros;
+            m = eightDigits(((w & kIntBytes[k]) << 8) | (((w >> 40) & keepDecimals) << 40));
+        } else if (k <= 7) {
+            const std::uint64_t ints = ((load8(p + b) ^ kZeros) << (8 * (7 - k))) << 8;
+            const std::uint64_t decs = (load8(p + dp + 1) ^ kZeros) & keepDecimals;
+            m = eightDigits(ints) * 1000 + (decs & 0xFF) * 100 + ((decs >> 8) & 0xFF) * 10 + ((decs >> 16) & 0xFF);
+        } else {
+            return false;
+        }
+        milli = neg ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m);
+        return true;
+    }
+
+    const char* d_;
+    std::size_t n_;
+    bool wide_;
+    std::size_t base_ = 0;
+    std::uint64_t starts_ = 0, ends_ = 0, minus_ = 0, dot_ = 0, bad_ = 0, nonZero_ = 0;
+};
+#endif
+
+// Skips separators from pos.
+inline std::size_t skipSeparators(const char* d, std::size_t n, std::size_t pos)
+{
+#if defined(__SSE2__)
+    while (pos + 16 <= n) {
+        const unsigned sep = separatorMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + pos)));
+        if (sep != 0xFFFF)
+            return pos + static_cast<std::size_t>(__builtin_ctz(~sep));
+        pos += 16;
+    }
+#endif
+    while (pos < n && isSeparator(static_cast<unsigned char>(d[pos])))
+        ++pos;
+    return pos;
+}
+
 } // namespace
+
+std::int32_t pictureSampleExact(std::string_view token, bool truncate)
+{
+    return toSample(tokenValue(token), truncate);
+}
+
+std::int32_t pictureSample(std::string_view token, bool truncate)
+{
+    std::int64_t milli;
+    std::int32_t v;
+    if (token.size() <= kMaxTokenChars && plainMilli(token.data(), token.data() + token.size(), milli) &&
+        sampleOfMilli(milli, truncate, v))
+        return v;
+    return pictureSampleExact(token, truncate);
+}
+
+bool setPictureReaderWide(bool wide)
+{
+#if defined(__SSE2__)
+    const bool can = processorHasAvx2();
+    useWideMasks.store(wide && can);
+    return wide && can;
+#else
+    (void)wide;
+    return false;
+#endif
+}
 
 PictureValueError::PictureValueError(int sampleLine, int column)
     : std::range_error("picture value out of range"), line_(sampleLine), column_(column)
@@ -134,6 +427,7 @@ PictureNames parsePictureNames(const char* data, std::size_t size)
     return r;
 }
 
+__attribute__((target_clones("arch=x86-64-v3", "default")))
 PictureBlock readPictureBlock(const char* d, std::size_t n, const PictureBlockRequest& q, std::int32_t* out,
                               int rowStride)
 {
@@ -155,24 +449,58 @@ PictureBlock readPictureBlock(const char* d, std::size_t n, const PictureBlockRe
     const int lastLine = static_cast<int>(blockLines);
     int r = 0;
     bool eof = false;
+#if defined(__SSE2__)
+    TokenWindow window(d, n);
+    bool windowValid = false;
+#endif
     do {
         ++r;
         const bool keep = !q.everySecond || (r % 2) == 1;
         const int row = q.everySecond ? (r + 1) / 2 : r;
+        std::int32_t* const rowOut = out + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(rowStride);
         for (int c = 0; c < q.columnCount; ++c) {
-            const std::string_view tok = nextToken(d, n, pos);
             const int t = q.target[static_cast<std::size_t>(c)];
-            if (!keep || t < 0)
-                continue;
+            const bool store = keep && t >= 0;
+            std::string_view tok;
             std::int32_t v = 0;
+#if defined(__SSE2__)
+            unsigned ts, te;
+            std::int64_t milli;
+            TokenWindow::Token got = windowValid ? window.take(ts, te, milli) : TokenWindow::None;
+            if (got == TokenWindow::None && (windowValid = window.fill(pos)))
+                got = window.take(ts, te, milli);
+            if (got != TokenWindow::None) {
+                const std::size_t base = window.base();
+                pos = base + te;
+                if (!store)
+                    continue;
+                if (got == TokenWindow::Plain && sampleOfMilli(milli, q.everySecond, v)) {
+                    rowOut[t] = v;
+                    continue;
+                }
+                tok = std::string_view(d + base + ts, te - ts);
+            } else
+#endif
+            {
+                // Near the end of the file, and for tokens the window cannot hold.
+                windowValid = false;
+                pos = skipSeparators(d, n, pos);
+                tok = nextToken(d, n, pos);
+                if (!store)
+                    continue;
+            }
             try {
-                v = toSample(tokenValue(tok), q.everySecond);
+                v = pictureSample(tok, q.everySecond);
             } catch (const std::range_error&) {
                 throw PictureValueError(r, c + 1);
             }
-            out[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(rowStride) + static_cast<std::size_t>(t)] = v;
+            rowOut[t] = v;
         }
-        eof = onlyBlanksLeft(d, n, pos);
+#if defined(__SSE2__)
+        eof = !(windowValid && !window.noFurtherStart()) && skipSeparators(d, n, pos) >= n;
+#else
+        eof = skipSeparators(d, n, pos) >= n;
+#endif
     } while (!eof && r < lastLine);
     result.endOfFile = eof;
     result.sampleCount = q.everySecond ? std::min((r + 1) / 2, kPictureBlockSamples) : r;

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <string_view>
 
 namespace ddc {
 
@@ -88,6 +89,20 @@ private:
     int line_;
     int column_;
 };
+
+/// The sample a number token gives: value x 1000 rounded (ties to even), or truncated toward zero;
+/// 0 for an empty token, a token of more than 64 characters and a token that is no number. Throws
+/// std::range_error when the sample does not fit into signed 32 bits. Plain decimals whose value x
+/// 1000 is a whole number (at most three decimals other than trailing zeros) take a short road;
+/// every other token goes through pictureSampleExact, and both give the same sample.
+std::int32_t pictureSample(std::string_view token, bool truncate);
+/// The same through the general conversion: the token parsed in extended precision, then x 1000
+/// rounded or truncated. The reference of pictureSample.
+std::int32_t pictureSampleExact(std::string_view token, bool truncate);
+
+/// Whether the reader looks at 32 bytes at a time (where the processor can; the default) or 16;
+/// both give the same samples. Returns what is used from now on. For tests of both.
+bool setPictureReaderWide(bool wide);
 
 /// Reads block `skipBlocks` of the file's bytes into `out` (1200 rows of `rowStride` values, row
 /// r - 1 holding sample r; rows beyond the result's sampleCount are left as they were). Values are

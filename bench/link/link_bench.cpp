@@ -7,7 +7,6 @@
 #include "zeptor/link/linkcore.h"
 #include "zeptor/link/serialtransport.h"
 
-#include "bench/link/linebench.h"
 #include "tests/support/controller_emulator.h"
 #include "tests/support/link_fakes.h"
 
@@ -20,13 +19,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/link/line_support.h"
+
+#include <sys/resource.h>
+
 #include <numeric>
 #include <vector>
 
 using namespace zeptor;
 using zeptor::bench::app;
 using zeptor::bench::cpuSeconds;
-using zeptor::bench::spin;
 
 namespace {
 
@@ -71,7 +73,6 @@ public:
     void firmwareAfterConnect(MsLink&) override {}
 };
 
-
 enum Transfer { Upload32K = 0, Reply32770 = 1, FlashWrite = 2, FlashRead = 3 };
 
 void BM_LineTransfer(benchmark::State& state)
@@ -109,7 +110,7 @@ void BM_LineTransfer(benchmark::State& state)
     link.setOperations80C166(&ops);
     link.setOperationsAdsp(&ops);
     link.start(LinkContext::StateRead);
-    if (!spin([&] { return ops.replies > 0; }, 5000) || ops.error) {
+    if (!zeptor::bench::spin([&] { return ops.replies > 0; }, 5000) || ops.error) {
         state.SkipWithError("no status reply");
         return;
     }
@@ -153,7 +154,7 @@ void BM_LineTransfer(benchmark::State& state)
         t.start();
         static constexpr TCommandType cmds[] = {CodeCommand, Protokollcommand, cmdFlashSchreiben, cmdFlashLesen};
         link.select_command(cmds[kind]);
-        if (!spin([&] { return ops.replies > 0; }, 120000) || ops.error) {
+        if (!zeptor::bench::spin([&] { return ops.replies > 0; }, 120000) || ops.error) {
             state.SkipWithError("transfer failed");
             break;
         }

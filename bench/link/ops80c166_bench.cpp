@@ -8,7 +8,7 @@
 #include "zeptor/link/serialtransport.h"
 #include "zeptor/project/mspfile.h"
 
-#include "bench/link/linebench.h"
+#include "bench/link/line_support.h"
 #include "tests/support/controller_emulator.h"
 #include "tests/support/link_fakes.h"
 #include "tests/support/scripted_dialogs.h"

@@ -102,6 +102,11 @@ static QString runFileDialog(QWidget* parent, const FileRequest& r, bool save)
         dlg.selectFile(r.fileName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
+    if (r.chosenFilter) {
+        const qsizetype i = filters.indexOf(dlg.selectedNameFilter());
+        if (i >= 0)
+            *r.chosenFilter = static_cast<int>(i + 1);
+    }
     return dlg.selectedFiles().first();
 }
 

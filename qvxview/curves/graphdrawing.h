@@ -73,6 +73,11 @@ void DrawGraphAxes(GraphCanvas& canvas, const PictureSlot& slot);
 /// Variants of DrawSlotCurves.
 constexpr int kDrawStretched = 2;   // the 600 samples from FirstSample, one per column
 constexpr int kDrawFullWidth = 1;   // every second of samples 1..1200
+/// The variant that keeps the view the slot shows (the readout stretch or the full width).
+inline int currentDrawVariant(const PictureSlot& slot)
+{
+    return slot.StepWidth == 1 ? kDrawStretched : kDrawFullWidth;
+}
 
 /// Redraws every curve of the slot. Without `zoomCopy` (a curve window) the frame is drawn first
 /// and the curves come from ShownData; with it (a zoom window) the caller has prepared the

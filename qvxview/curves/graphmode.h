@@ -76,13 +76,15 @@ struct SpectrumOptions {
 
 /// State shared by all curve windows: the picked range borders (1-based samples, -1 = not
 /// picked), the mode a dialog command puts back afterwards, and the two curves of the
-/// correlation (1-based, 0 = none) that the correlation dialog chose for the mode text.
+/// correlation (1-based, 0 = none) that the correlation dialog chose for the mode text, with the
+/// curve that receives the result.
 struct GraphModeState {
     std::int32_t LeftBorder = -1;
     std::int32_t RightBorder = -1;
     QString SavedMode = kGraphModeNone;
     std::uint8_t CorrelationFirst = 0;
     std::uint8_t CorrelationSecond = 0;
+    std::uint8_t CorrelationTarget = 0;
 };
 
 /// What EndGraphMode did to the slot.

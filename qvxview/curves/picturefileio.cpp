@@ -33,6 +33,11 @@ std::optional<long double> sampleTimeFromLabel(const QString& label)
 bool ReadPictureHeader(CurveStore& store, const QString& fileName)
 {
     const auto file = ddc::readFile(fileName);
+    return ReadPictureHeader(store, file ? &*file : nullptr);
+}
+
+bool ReadPictureHeader(CurveStore& store, const QByteArray* file)
+{
     if (!file)
         return true;
     const ddc::PictureNames header = ddc::parsePictureNames(*file);
@@ -58,6 +63,12 @@ bool ReadPictureHeader(CurveStore& store, const QString& fileName)
 
 void ReadPictureData(CurveStore& store, const QString& fileName)
 {
+    const auto file = ddc::readFile(fileName);
+    ReadPictureData(store, file ? &*file : nullptr);
+}
+
+void ReadPictureData(CurveStore& store, const QByteArray* file)
+{
     PictureSlot& slot = store.current();
     if (!slot.ReadData)
         raise(ArithmeticFault::Range);
@@ -67,7 +78,6 @@ void ReadPictureData(CurveStore& store, const QString& fileName)
     else
         store.EverySecondValue = store.LoadEverySecondValue;
 
-    const auto file = ddc::readFile(fileName);
     if (!file) {
         store.EndOfFileReached = true;
         return;

@@ -34,6 +34,9 @@ std::optional<long double> sampleTimeFromLabel(const QString& label);
 /// when it failed: a line without a blank ("Fehlerhafte Datei.", information box), a line with
 /// more than 16 columns (error box), or a file that cannot be read (no message).
 bool ReadPictureHeader(CurveStore& store, const QString& fileName);
+/// The same on the file's bytes as the load read them (nullptr: the file could not be read), so
+/// that one read serves the header and the samples.
+bool ReadPictureHeader(CurveStore& store, const QByteArray* file);
 
 /// Reads block SkipBlocks of the file into ReadData of the current slot, column c into curve
 /// ColumnMap c for the columns marked in ColumnSelected; sets SampleCount and EndOfFileReached.
@@ -41,6 +44,8 @@ bool ReadPictureHeader(CurveStore& store, const QString& fileName);
 /// that cannot be opened reads nothing and counts as read to its end. Throws PictureReadError for
 /// a value out of range and ArithmeticError (range) for a column map outside the curves.
 void ReadPictureData(CurveStore& store, const QString& fileName);
+/// The same on the file's bytes as the load read them (nullptr: the file could not be read).
+void ReadPictureData(CurveStore& store, const QByteArray* file);
 
 /// Writes curves 1..CurveCount, samples 1..SampleCount of the current slot as a picture file, the
 /// values taken from `data` (the slot's ShownData when null). Throws CommandError when the file

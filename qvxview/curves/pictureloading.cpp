@@ -1,6 +1,7 @@
 #include "qvxview/curves/pictureloading.h"
 
 #include "common/dialogs.h"
+#include "common/fileio.h"
 #include "common/paths.h"
 #include "qvxview/curves/checked.h"
 #include "qvxview/curves/curveselection.h"
@@ -33,7 +34,13 @@ ddc::FileRequest pictureRequest(const EvaluationSettings& settings)
 
 bool PictureLoader::LoadHeaderAndSelectCurves(const QString& fileName)
 {
-    if (ReadPictureHeader(store_, fileName))
+    const auto file = ddc::readFile(fileName);
+    return headerAndSelection(file ? &*file : nullptr);
+}
+
+bool PictureLoader::headerAndSelection(const QByteArray* file)
+{
+    if (ReadPictureHeader(store_, file))
         return true;
     PictureSlot& slot = store_.current();
     for (int c = 1; c <= kMaxCurves; ++c) {
@@ -63,7 +70,19 @@ bool PictureLoader::LoadHeaderAndSelectCurves(const QString& fileName)
     });
 }
 
+const QByteArray* PictureLoader::readForLoad(const QString& fileName)
+{
+    if (fileBytes_.capacity() > kKeptBufferBytes)
+        fileBytes_ = QByteArray();
+    return ddc::readFileInto(fileName, fileBytes_) ? &fileBytes_ : nullptr;
+}
+
 bool PictureLoader::OpenPictureInSlot(const QString& fileName, const QString& dialogFileName)
+{
+    return openInSlot(dialogFileName, readForLoad(fileName));
+}
+
+bool PictureLoader::openInSlot(const QString& dialogFileName, const QByteArray* file)
 {
     const std::uint8_t n = store_.CurrentSlot;
     PictureSlot& slot = store_.current();
@@ -73,13 +92,13 @@ bool PictureLoader::OpenPictureInSlot(const QString& fileName, const QString& di
     bool failed = !runCommand([&] { ReadPictureSettings(store_); });
     slot.GraphMode = kGraphModeLoad;
     if (!failed)
-        failed = LoadHeaderAndSelectCurves(fileName);
+        failed = headerAndSelection(file);
 
     if (!failed) {
         port_.setBusy(true);
         try {
             slot.allocateSampleBlocks();
-            ReadPictureData(store_, fileName);
+            ReadPictureData(store_, file);
         } catch (...) {
             slot.freeSampleBlocks();
             port_.setBusy(false);
@@ -159,7 +178,9 @@ void PictureLoader::loadPictureFile(const QString& file)
     store_.CurrentSlot = static_cast<std::uint8_t>(first);
     store_.SkipBlocks = 0;
     store_.current().FileName = file;
-    bool ok = OpenPictureInSlot(file, file);
+    // One read serves every block of the file.
+    const QByteArray* data = readForLoad(file);
+    bool ok = openInSlot(file, data);
     while (ok && !store_.EndOfFileReached) {
         const int next = store_.lowestFreeSlot();
         if (next == 0) {
@@ -170,7 +191,7 @@ void PictureLoader::loadPictureFile(const QString& file)
         store_.OpenWindowCount = checked::narrow<std::uint8_t>(store_.OpenWindowCount + 1);
         store_.SkipBlocks = checked::narrow<std::uint8_t>(store_.SkipBlocks + 1);
         store_.current().FileName = file;
-        ok = OpenPictureInSlot(file, file);
+        ok = openInSlot(file, data);
         // Blocks are loaded already: the user learns that the file is not loaded whole.
         if (!ok && selectionCancelled_)
             information(kSelectionCancelledText);

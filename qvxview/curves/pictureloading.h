@@ -49,7 +49,8 @@ public:
 
     /// Loads the file into CurrentSlot (whose FileName the caller has set, as well as
     /// OpenWindowCount and SkipBlocks). `dialogFileName` is the name the window caption shows.
-    /// Returns true when the slot was filled.
+    /// Returns true when the slot was filled. The file is read once, for its header and its
+    /// samples.
     bool OpenPictureInSlot(const QString& fileName, const QString& dialogFileName);
     /// Reads the header and runs the curve selection; true when it failed.
     bool LoadHeaderAndSelectCurves(const QString& fileName);
@@ -65,10 +66,19 @@ public:
     void loadPictureFile(const QString& file);
 
 private:
+    /// OpenPictureInSlot on the bytes of the file as read for this load (nullptr: unreadable).
+    bool openInSlot(const QString& dialogFileName, const QByteArray* file);
+    bool headerAndSelection(const QByteArray* file);
+
+    /// The file's bytes for the load that runs: one read for the header and all blocks.
+    const QByteArray* readForLoad(const QString& fileName);
+
     CurveStore& store_;
     EvaluationSettings& settings_;
     LoadPort& port_;
     bool selectionCancelled_ = false;  // the last curve selection was closed without OK
+    QByteArray fileBytes_;  // kept between loads (up to kKeptBufferBytes), so that memory is reused
+    static constexpr qsizetype kKeptBufferBytes = 1 << 20;
 };
 
 } // namespace qvxview

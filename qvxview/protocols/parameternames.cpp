@@ -4,7 +4,6 @@
 #include "common/dialogs.h"
 #include "common/fileio.h"
 #include "common/paths.h"
-#include "common/textlines.h"
 
 #include <QLoggingCategory>
 
@@ -16,18 +15,10 @@ namespace qvxview {
 
 namespace {
 
-QStringList textLinesOf(const QByteArray& text)
-{
-    QStringList out;
-    for (std::string_view l : zeptor::textLines(text))
-        out << ddc::fromCp1252(l);
-    return out;
-}
-
 QStringList fileLines(const QString& path)
 {
     auto data = ddc::readFile(path);
-    return data ? textLinesOf(*data) : QStringList();
+    return data ? ddc::linesFromCp1252(*data) : QStringList();
 }
 
 QByteArray joinLines(const QStringList& lines)
@@ -41,8 +32,12 @@ QByteArray joinLines(const QStringList& lines)
 void writeSideFile(const QString& runFile, const QString& ext, int axis, const QStringList& lines)
 {
     const QString path = ddc::changeExt(runFile, ext + QString::number(axis));
+    const QByteArray text = joinLines(lines);
+    // A file that holds these lines already is left alone (each reader reads a block more than once).
+    if (ddc::fileSize(path) == text.size() && ddc::readFile(path) == text)
+        return;
     QString error;
-    if (!ddc::writeFileAtomic(path, joinLines(lines), &error))
+    if (!ddc::writeFileAtomic(path, text, &error))
         qCWarning(lcProtocolNames) << "side file" << path << "not written:" << error;
 }
 
@@ -85,7 +80,7 @@ ModuleLine parseModuleLine(const QString& s)
 
 std::vector<ModuleLine> libraryBlock(const QByteArray& libraryText, int axis, ProtocolVariant variant)
 {
-    const QStringList lines = textLinesOf(libraryText);
+    const QStringList lines = ddc::linesFromCp1252(libraryText);
     const int length = variant == ProtocolVariant::Memory ? kMemoryBlockLines : csvBlockLength(lines);
     const int modules = variant == ProtocolVariant::Memory ? kMemoryModuleLines : length - 1;
     const int kept = variant == ProtocolVariant::Memory ? kMemoryModuleLines : std::clamp(modules, 0, kCsvModuleLinesMax);
@@ -112,7 +107,7 @@ QString projectLibraryPath(const QString& runFile)
 
 QString missingLibraryText(const QString& libraryPath)
 {
-    return QStringLiteral("Ich kann das File ") + libraryPath + QStringLiteral(" nicht finden ..");
+    return missingFileText(libraryPath);
 }
 
 void ReadLibraryBlock(ProtocolModel& m, int axis, ProtocolVariant variant)

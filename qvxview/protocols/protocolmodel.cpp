@@ -260,6 +260,11 @@ bool ProtocolModel::csvProtocol() const
     return fileNameContains(FileNames[1], QStringLiteral(".csv"));
 }
 
+QString missingFileText(const QString& path)
+{
+    return QStringLiteral("Ich kann das File ") + path + QStringLiteral(" nicht finden ..");
+}
+
 bool fileNameContains(const QString& path, const QString& what)
 {
     return ddc::fileNameOf(path).contains(what);

@@ -30,6 +30,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace qvxview {
 
@@ -126,6 +127,20 @@ public:
     virtual std::optional<QSize> load(const QString& path) = 0;
 };
 
+/// What the scatter panel of a CSV protocol keeps between its commands: the curve count N of
+/// the last section read and its curve table, one text of at most 6 characters per row and
+/// curve (rows 0..50 the force block, rows 50..100 the displacement block; row 50 holds the
+/// displacement block's first row), curves 0..N counted from the left.
+struct ProtocolScatterState {
+    static constexpr int kRows = 107;
+    bool EveryTenthCurve = false;
+    bool CurveRangeMode = false;
+    int CurveRangeFirst = 1;
+    int CurveRangeLast = 10;
+    int ScatterCurveCount = 0;
+    std::vector<std::vector<QString>> ProtocolScatterData;  // [row][curve]
+};
+
 class ProtocolModel {
 public:
     using CsvReader = std::function<void(ProtocolModel& model, const QString& file)>;
@@ -167,6 +182,11 @@ public:
     /// The files of the five axes as the window keeps them: [1] the opened protocol, [2..5] the
     /// per-axis header names (memory image) or the axis files (CSV).
     std::array<QString, 6> FileNames;
+    /// The CSV file each axis page was read from (empty when none); its scatter section is what
+    /// the page's scatter panel shows.
+    std::array<QString, 6> CsvFiles;
+    /// The scatter panel's state.
+    ProtocolScatterState scatter;
     /// An archive header (".art") was read before the window was shown.
     bool archiveHeaderRead = false;
     /// The missing-library message was shown in this opening.
@@ -204,6 +224,9 @@ private:
     std::function<QDateTime()> clock_;
     std::array<ProtocolPage, 6> pages_;
 };
+
+/// "Ich kann das File <path> nicht finden ..": a file the protocol window needs is missing.
+QString missingFileText(const QString& path);
 
 /// The file name part of a path ends in or holds `what` (the directories are not looked at).
 bool fileNameContains(const QString& path, const QString& what);

@@ -1,6 +1,8 @@
 #include "qvxview/protocols/setuppicture.h"
 
+#include "common/dialogs.h"
 #include "common/fileio.h"
+#include "common/paths.h"
 #include "common/real48.h"
 
 namespace qvxview {
@@ -36,6 +38,37 @@ void loadSetupPicture(ProtocolModel& m, int a, const QString& file)
     img.cleared = false;
     img.file = file;
     img.natural = *natural;
+}
+
+QString setupPictureDirectory(const QString& runFile)
+{
+    const QString dir = ddc::dirOf(runFile);
+    const QString found = ddc::findFileNoCase(dir, QStringLiteral("Protokoll"));
+    return ddc::withTrailingSlash(found.isEmpty() ? dir + QStringLiteral("Protokoll") : found);
+}
+
+QString setupPictureErrorText(const QString& file)
+{
+    return QStringLiteral("Das Bild ") + file + QStringLiteral(" kann nicht geladen werden.");
+}
+
+void BitBtn3Click(ProtocolModel& m)
+{
+    ddc::FileRequest r;
+    r.dir = setupPictureDirectory(m.settings().RunFile);
+    r.filter = QStringLiteral("Bild-Dateien (*.jpg)|*.jpg|Bilder (*.bmp)|*.bmp");
+    r.defaultExt = QStringLiteral("jpg");
+    r.mustExist = true;
+    const QString file = ddc::dialogs().openFile(r);
+    if (file.isEmpty())
+        return;
+    const int a = m.visibleAxis();
+    if (!m.pictures() || !ddc::fileExists(file) || !m.pictures()->load(file)) {
+        ddc::showMessage(setupPictureErrorText(file), ddc::MsgIcon::Error);
+        return;
+    }
+    m.page(a).setupPictureFile = file;
+    loadSetupPicture(m, a, file);
 }
 
 } // namespace qvxview

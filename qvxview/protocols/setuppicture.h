@@ -20,4 +20,16 @@ QSize fitSetupPicture(const QSize& natural, const QSize& box);
 /// The name is not changed here.
 void loadSetupPicture(ProtocolModel& m, int a, const QString& file);
 
+/// The directory "Protokoll" beside the run file (found without regard to case), where the
+/// set-up picture dialog starts.
+QString setupPictureDirectory(const QString& runFile);
+
+/// The message for a set-up picture that cannot be decoded.
+QString setupPictureErrorText(const QString& file);
+
+/// BitBtn3Click "Aufbaubild": asks for a JPEG or bitmap picture and shows it on the visible page,
+/// fitted into the page's box; it is the page's set-up picture from then on. A picture that
+/// cannot be decoded is reported and changes nothing; a cancelled dialog changes nothing.
+void BitBtn3Click(ProtocolModel& m);
+
 } // namespace qvxview

@@ -12,8 +12,12 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/testutil.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QImage>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +95,22 @@ struct GuiFixture : ::testing::Test {
 
     Tgraf* window(int slot) { return main->curveWindowOfSlot(slot); }
 };
+
+// A user's menu command: the menu opens (its opening rules run), then the item is chosen.
+inline void command(Tgraf* g, const char* menu, const char* item)
+{
+    QMenu* m = g->item(QString::fromLatin1(menu))->menu();
+    ASSERT_NE(m, nullptr) << menu;
+    emit m->aboutToShow();
+    g->item(QString::fromLatin1(item))->trigger();
+    QCoreApplication::processEvents();
+}
+
+// A click on an entry of a list (with Ctrl: one more entry).
+inline void clickListEntry(QListWidget* list, int row, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, mod, list->visualItemRect(list->item(row)).center());
+}
 
 inline bool dark(QRgb c)
 {

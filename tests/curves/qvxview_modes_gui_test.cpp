@@ -28,27 +28,12 @@ using namespace qvxview::test;
 
 namespace {
 
-// A user's menu command: the menu opens (its opening rules run), then the item is chosen.
-void command(Tgraf* g, const char* menu, const char* item)
-{
-    QMenu* m = g->item(QString::fromLatin1(menu))->menu();
-    ASSERT_NE(m, nullptr) << menu;
-    emit m->aboutToShow();
-    g->item(QString::fromLatin1(item))->trigger();
-    QCoreApplication::processEvents();
-}
-
 bool hasText(const GraphCanvas& c, const QString& text)
 {
     for (const auto& t : c.texts())
         if (t.text == text)
             return true;
     return false;
-}
-
-void clickListEntry(QListWidget* list, int row)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
 }
 
 const QRgb kRed = qRgb(255, 0, 0);

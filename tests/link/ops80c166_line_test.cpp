@@ -57,6 +57,7 @@ protected:
         s.comDevices[0] = pair.a();
         link.setSettings(s);
         link.setSerialFactory([](const QString& d, std::uint32_t b) { return std::make_unique<SerialTransport>(d, b); });
+        visu.viewer = true;
         link.setVisualisation(&visu);
         link.setOperations80C166(&ops);
         link.timing().setScale(0.2);
@@ -105,7 +106,7 @@ protected:
     RecordingLinkUi ui;
     RecordingVisualisation visu;
     ScriptedDialogs dialogs;
-    RecordingStateDialog states;
+    RecordingSlaveStateDialog states;
     MspFile msp;
     Ops80C166 ops;
     MsLink link;
@@ -283,7 +284,7 @@ TEST_F(Line80C166, EveryRequestAndTheValueTable)
     emu->withState([](ControllerState& s) { s.bars[7] = 15 * 65536; });
     ASSERT_TRUE(until([&] { return state().setCommands.size() == 1; }));
     EXPECT_EQ(hex(state().setCommands[0]), "02 06 09 00");
-    // The course viewer pauses polling; it is not there yet and says so in the real window.
+    // The course viewer pauses polling.
     st.VisuZuStand = vzGetWert;
     ASSERT_TRUE(until([&] { return visu.calls.contains(QStringLiteral("openCourseViewer 0")); }));
 }

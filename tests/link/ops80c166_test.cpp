@@ -80,6 +80,7 @@ protected:
         g.Startdir = dir.path();
         g.CurrentDir = dir.path();
         link.timing().setScale(0.05);
+        visu.viewer = true;
         link.setVisualisation(&visu);
         link.setOperations80C166(&ops);
         link.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
@@ -145,7 +146,7 @@ protected:
     RecordingLinkUi ui;
     RecordingVisualisation visu;
     ScriptedDialogs dialogs;
-    RecordingStateDialog stateDialog;
+    RecordingSlaveStateDialog stateDialog;
     MspFile msp;
     Ops80C166 ops;
     // The models outlive the link, which may still hold a line to one when the test ends.
@@ -314,6 +315,18 @@ TEST_F(Ops80C166Test, RequestsOfTheOtherTypeStayPendingAndPollingGoesOn)
     spin([] { return false; }, 200);
     EXPECT_EQ(commands().size(), at);
     EXPECT_EQ(st.VisuZuStand, vzNone);
+    // A visualisation without a viewer: it says so and polling goes on.
+    visu.viewer = false;
+    visu.calls.clear();
+    st.Komuzustand = kzVisuGet;
+    link.select_command(GetCommand32);
+    ASSERT_TRUE(until([&] { return pollsAfter(at) >= 2; }));
+    st.VisuZuStand = vzGetWert;
+    const std::size_t asked = commands().size();
+    ASSERT_TRUE(until([&] { return pollsAfter(asked) >= 3; }));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("\"Werte auslesen\" ist noch nicht verf\u00fcgbar.")});
+    EXPECT_FALSE(visu.calls.contains(QStringLiteral("openCourseViewer 0")));
+    EXPECT_EQ(st.Komuzustand, kzVisuGet);
 }
 
 TEST_F(Ops80C166Test, ClosingSavesRestoresSetZeroAndClosesEverything)

@@ -3,6 +3,7 @@
 // "M-S Einstellungen senden" in the main window through a socat pty against the emulator up to
 // polling in a new visualisation. With DDC_SCREENSHOT_DIR set, the three windows are saved there.
 #include "zeptor/codegen/defaulttargets.h"
+#include "zeptor/link/ui/adspdialogs.h"
 #include "zeptor/link/ui/link80c166.h"
 #include "zeptor/link/ui/tfdlgzustslave.h"
 #include "zeptor/link/ui/tfrmfirmware.h"
@@ -155,7 +156,7 @@ struct Firmware80C166Window : zeptor::test::StartFixture {
         w->FormCreate(startdir(), {}, false);
         w->resize(900, 600);
         w->show();
-        installLink(*w, nullptr, nullptr);
+        installAdsp(*installLink(*w, nullptr, nullptr), *w, nullptr);
         g.Proz_Typ = 0;
         g.Param1 = 0;
         g.Param2 = 11;
@@ -206,11 +207,15 @@ TEST_F(Firmware80C166Window, FirmwareOpensPrefilledConvertsAndDeletesItsPartFile
         f->reject();
     });
     w->runHandler(QStringLiteral("Firmware1Click"));
-    // The ADSP 2191 type's firmware change is not this window.
-    dlg.clear();
+    // The same command for the ADSP 2191 target is that type's window.
     g.Proz_Typ = 1;
+    QString shown;
+    onModal<QDialog>([&](QDialog* d) {
+        shown = QString::fromLatin1(d->metaObject()->className());
+        d->reject();
+    });
     w->runHandler(QStringLiteral("Firmware1Click"));
-    EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("\"Firmware\" ist noch nicht verf\u00fcgbar.")});
+    EXPECT_EQ(shown, QStringLiteral("zeptor::TfrmFirmware_ADSP"));
 }
 
 // ---- "M-S Einstellungen senden" -----------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 using namespace qvxview;
 using qvxview::test::ImageBuilder;
+using qvxview::test::FakePictures;
 using qvxview::test::ProtocolFixture;
 
 namespace {
@@ -43,19 +44,6 @@ QStringList lines(const QByteArray& text)
         out.removeLast();
     return out;
 }
-
-class FakePictures : public SetupPicturePort {
-public:
-    QHash<QString, QSize> sizes;
-    int loads = 0;
-    std::optional<QSize> load(const QString& path) override
-    {
-        ++loads;
-        if (!sizes.contains(path))
-            return std::nullopt;
-        return sizes.value(path);
-    }
-};
 
 struct Headers : ProtocolFixture {
     FakePictures pictures;

@@ -11,44 +11,9 @@
 using namespace qvxview;
 using qvxview::test::ImageBuilder;
 using qvxview::test::ProtocolFixture;
+using qvxview::test::RecordingPlotters;
 
 namespace {
-
-// A plotter that records what the reader asks of it.
-class RecordingPlotter : public ProtocolPlotter {
-public:
-    std::vector<xyplot::TSpeicherdaten> store = std::vector<xyplot::TSpeicherdaten>(2000);
-    QStringList calls;
-    std::int16_t marks = 0;
-    QString title;
-    std::span<xyplot::TSpeicherdaten> Speicherdaten() override { return store; }
-    void Protokollwerte_anzeigen() override { calls << "anzeigen"; }
-    void Protokollwerte_filtern(std::int16_t n) override { calls << "filtern " + QString::number(n); }
-    void NVRAM_Werte_anzeigen(std::int16_t n) override { calls << "nvram " + QString::number(n); }
-    void Buttons_aus() override { calls << "Buttons_aus"; }
-    void setButtonEnabled(xyplot::Button b, bool on) override
-    {
-        calls << QString("button %1 %2").arg(static_cast<int>(b)).arg(on ? "an" : "aus");
-    }
-    std::int16_t AnzMarkierung() const override { return marks; }
-    void setAnzMarkierung(std::int16_t n) override
-    {
-        marks = n;
-        calls << "marks " + QString::number(n);
-    }
-    QString TitelText() const override { return title; }
-    void SetTitelText(const QString& t) override { title = t; }
-    QString labelText(int) const override { return QString(); }
-    void setImagePenColor(xyplot::TColor) override {}
-    void imageTextOut(int, int, const QString&) override {}
-    xyplot::PixRect imageRect() const override { return {55, 5, 400, 300}; }
-};
-
-class RecordingPlotters : public PlotterPort {
-public:
-    RecordingPlotter p[6][4];
-    ProtocolPlotter& plotter(int a, int k) override { return p[a][k]; }
-};
 
 struct MemoryReader : ProtocolFixture {
     MemoryReader()

@@ -13,11 +13,15 @@
 #include "tests/support/testutil.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSize>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace qvxview::test {
 
@@ -87,6 +91,78 @@ public:
         for (int a = 1; a <= 5; ++a)
             protocolled(a, 1);
         return *this;
+    }
+};
+
+/// A plotter that records what the protocol code asks of it: the calls in order, and for every
+/// curve drawn by NVRAM_Werte_anzeigen(0) the pen colour and points 0..49 at that moment.
+class RecordingPlotter : public ProtocolPlotter {
+public:
+    struct Curve {
+        xyplot::TColor pen;
+        std::vector<xyplot::TSpeicherdaten> points;
+    };
+    std::vector<xyplot::TSpeicherdaten> store = std::vector<xyplot::TSpeicherdaten>(2000);
+    QStringList calls;
+    std::vector<Curve> curves;
+    std::int16_t marks = 0;
+    QString title;
+    xyplot::TColor pen = xyplot::clBlack;
+
+    std::span<xyplot::TSpeicherdaten> Speicherdaten() override { return store; }
+    void Protokollwerte_anzeigen() override { calls << "anzeigen"; }
+    void Protokollwerte_filtern(std::int16_t n) override { calls << "filtern " + QString::number(n); }
+    void NVRAM_Werte_anzeigen(std::int16_t n) override
+    {
+        calls << "nvram " + QString::number(n);
+        if (n == 0)
+            curves.push_back({pen, std::vector<xyplot::TSpeicherdaten>(store.begin(), store.begin() + 50)});
+    }
+    void Buttons_aus() override { calls << "Buttons_aus"; }
+    void setButtonEnabled(xyplot::Button b, bool on) override
+    {
+        calls << QString("button %1 %2").arg(static_cast<int>(b)).arg(on ? "an" : "aus");
+    }
+    std::int16_t AnzMarkierung() const override { return marks; }
+    void setAnzMarkierung(std::int16_t n) override
+    {
+        marks = n;
+        calls << "marks " + QString::number(n);
+    }
+    QString TitelText() const override { return title; }
+    void SetTitelText(const QString& t) override { title = t; }
+    QString labelText(int) const override { return QString(); }
+    void setImagePenColor(xyplot::TColor c) override { pen = c; }
+    void imageTextOut(int x, int y, const QString& t) override { calls << QString("text %1 %2 %3").arg(x).arg(y).arg(t); }
+    xyplot::PixRect imageRect() const override { return {55, 5, 400, 300}; }
+    /// The calls without the button switches.
+    QStringList drawing() const
+    {
+        QStringList out;
+        for (const QString& c : calls)
+            if (!c.startsWith("button"))
+                out << c;
+        return out;
+    }
+};
+
+class RecordingPlotters : public PlotterPort {
+public:
+    RecordingPlotter p[6][4];
+    ProtocolPlotter& plotter(int a, int k) override { return p[a][k]; }
+};
+
+/// Set-up pictures by name: the natural size of each picture that "decodes".
+class FakePictures : public SetupPicturePort {
+public:
+    QHash<QString, QSize> sizes;
+    int loads = 0;
+    std::optional<QSize> load(const QString& path) override
+    {
+        ++loads;
+        if (!sizes.contains(path))
+            return std::nullopt;
+        return sizes.value(path);
     }
 };
 

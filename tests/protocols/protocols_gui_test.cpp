@@ -10,7 +10,13 @@
 #include "qvxview/protocols/ui/protocolwindows.h"
 #include "qvxview/protocols/ui/tprotokolldlg.h"
 
+#include "qvxview/protocols/protocolscatter.h"
+
+#include "tests/protocols/csvfixture.h"
+#include "tests/protocols/modalrunner.h"
 #include "tests/protocols/protocolfixture.h"
+
+#include "common/tcolor.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -31,15 +37,10 @@ using namespace qvxview;
 using namespace qvxview::ui;
 using qvxview::test::ImageBuilder;
 using ddc::test::ScriptedDialogs;
+using qvxview::test::Runner;
 using ddc::test::TempDir;
 
 namespace {
-
-struct Runner {
-    explicit Runner(ModalRunner r) { previous = setModalRunner(std::move(r)); }
-    ~Runner() { setModalRunner(previous); }
-    ModalRunner previous;
-};
 
 // pdftotext's text of a PDF; its pages are separated by form feeds.
 QString pdfText(const QString& pdf)
@@ -491,26 +492,101 @@ TEST_F(ProtocolGui, SetupPicturesDecodedOncePerOpening)
     });
 }
 
-TEST_F(ProtocolGui, CommandsOfLaterPartsSayTheyAreNotAvailable)
+// Whether the picture holds a pixel of a colour value (0x00BBGGRR).
+bool hasColour(const QImage& picture, xyplot::TColor c)
 {
+    const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb want = ddc::argbOfTColor(c);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == want)
+                return true;
+    return false;
+}
+
+TEST_F(ProtocolGui, CsvProtocolOfFiveAxesAndItsScatterCurves)
+{
+    for (int a = 1; a <= 5; ++a) {
+        qvxview::test::CsvBuilder b;
+        b.channel(a - 1);
+        b.curves = 4;
+        proj.write(QString("x_K%1.csv").arg(a), b.bytes());
+    }
     start();
-    open(image, [&](Tprotokolldlg& w) {
-        for (const char* b : {"BitBtn2", "BitBtn3", "BitBtn5"}) {
-            dlg.clear();
-            click(w, b);
-            EXPECT_EQ(dlg.texts(), QStringList{"\"" + w.model().caption(b).trimmed() + "\" ist noch nicht verfügbar."}) << b;
-        }
-    });
-    // A CSV protocol: its panels hidden, the reader not available yet.
-    const QString csv = proj.write("p_K1.csv", "0\r\n");
-    dlg.clear();
-    open(csv, [&](Tprotokolldlg& w) {
-        EXPECT_EQ(dlg.texts(), QStringList{"\"CSV-Protokolle\" ist noch nicht verfügbar."});
-        EXPECT_FALSE(w.component("Panel10")->isVisible());
-        EXPECT_FALSE(w.component("Panel11")->isVisible());
-        EXPECT_FALSE(w.component("BitBtn2")->isVisible());
+    main->store().CurrentSlot = 2;
+    main->store().slot(1).FileName = "/kurven/BILD.B1";
+    open(proj.file("x_K3.csv"), [&](Tprotokolldlg& w) {
+        EXPECT_TRUE(dlg.texts().isEmpty()) << dlg.texts().join("|").toStdString();
+        for (int a = 1; a <= 5; ++a)
+            EXPECT_TRUE(text(w, ProtocolComponentNames::pageTitleLabel(a)).startsWith(QString("Prüfbeginn Achse %1:  05.03. 2004").arg(a)))
+                << text(w, ProtocolComponentNames::pageTitleLabel(a)).toStdString();
+        EXPECT_EQ(cell(w, "StringGrid8", 1, 11), "8,57");
+        EXPECT_EQ(text(w, "Label74"), "Prüfmodul 3.3");
         EXPECT_EQ(text(w, "Label80"), "Ereignisse");
+        EXPECT_TRUE(w.component("Panel12")->isVisible());
+        for (const char* hidden : {"Panel11", "Panel9", "Panel10", "BitBtn2"})
+            EXPECT_FALSE(w.component(hidden)->isVisible()) << hidden;
+
+        // "Alle Kurven" on page 2: every curve in its colour (u = 0, the last curve, is red like
+        // the last cycle of the first/last display), on page 2's plot only.
+        w.TabbedNotebook1()->setCurrentIndex(1);
+        click(w, "BitBtn9");
+        QCoreApplication::processEvents();
+        w.Plotters(2, 1)->sync();
+        for (int u = 1; u <= 4; ++u) {
+            EXPECT_TRUE(hasColour(w.Plotters(2, 1)->Img->Picture(), scatterPenColor(u, 4))) << u;
+            EXPECT_FALSE(hasColour(w.Plotters(1, 1)->Img->Picture(), scatterPenColor(u, 4))) << u;
+        }
+        EXPECT_TRUE(dlg.texts().isEmpty()) << dlg.texts().join("|").toStdString();
+
+        // The range fields as typed.
+        type(w, "Edit43", "x");
+        click(w, "BitBtn12");
+        EXPECT_EQ(dlg.texts(), QStringList{"'x' ist kein gültiger ganzzahliger Wert."});
+        dlg.clear();
+        type(w, "Edit43", "2");
+        type(w, "Edit44", "9");
+        click(w, "BitBtn12");
+        EXPECT_EQ(dlg.texts(), QStringList{"Die Zahlen sind irgendwie nicht in Ordnung - es gibt 4 Kurven"});
+        EXPECT_EQ(text(w, "Edit44"), "9");
     });
+    EXPECT_EQ(main->store().CurrentSlot, 2);
+    EXPECT_EQ(main->store().slot(1).FileName, "/kurven/BILD.B1");
+}
+
+TEST_F(ProtocolGui, AbbruchAufbaubildAndFilternOnAMemoryImage)
+{
+    proj.write("MAIN.ko0", "01.12. 07:05 Uhr\r\n02.12. 07:05 Uhr\r\n03.12. 07:05 Uhr\r\n04.12. 07:05 Uhr\r\n05.12. 07:05 Uhr\r\n");
+    QImage tall(300, 600, QImage::Format_RGB32);
+    tall.fill(Qt::darkRed);
+    QDir(proj.path()).mkdir("Protokoll");
+    ASSERT_TRUE(tall.save(proj.file("Protokoll/hoch.jpg"), "JPG"));
+    start();
+    windows->setWindowSetup([](Tprotokolldlg& w) { w.model().setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); }); });
+    open(image, [&](Tprotokolldlg& w) {
+        w.TabbedNotebook1()->setCurrentIndex(1);
+        dlg.clear();
+        click(w, "BitBtn2");
+        ASSERT_EQ(dlg.messages.size(), 1u);
+        EXPECT_TRUE(dlg.messages[0].text.startsWith("Diese Operation ist verboten, wenn ein Prüfende eingetragen ist."));
+        EXPECT_EQ(text(w, "Label15"), "Prüfbeginn Achse 2 :   09.12. 07:05 Uhr   Prüfungsende Achse 2 :   05.03. 14:07 Uhr");
+
+        dlg.files.push_back(proj.file("Protokoll/hoch.jpg"));
+        click(w, "BitBtn3");
+        EXPECT_EQ(dlg.fileRequests.back().dir, proj.file("Protokoll") + "/");
+        EXPECT_EQ(w.component("Image2")->size(), QSize(135, 270));
+        EXPECT_FALSE(static_cast<SetupImageView*>(w.component("Image2"))->picture().isNull());
+
+        click(w, "BitBtn5");
+        EXPECT_EQ(w.model().FilterCounts[2], 1);
+        click(w, "CancelBtn");
+    });
+    const QByteArray img = proj.read("T12.P3");
+    EXPECT_EQ(ddc::test::hex(img.mid(29, 4)), "05 03 0e 07");
+    EXPECT_EQ(proj.read("MAIN.ko0"), QByteArray("01.12. 07:05 Uhr\r\n02.12. 07:05 Uhr**\r\n03.12. 07:05 Uhr\r\n04.12. 07:05 Uhr\r\n05.12. 07:05 Uhr\r\n"));
+    // The picture and the smoothing count went into the header.
+    const QStringList h = ddc::fromCp1252(proj.read("T12.t3")).split("\r\n");
+    EXPECT_TRUE(h.contains(proj.file("Protokoll/hoch.jpg")));
 }
 
 TEST_F(ProtocolGui, FileDialogOfProtokollLesen)

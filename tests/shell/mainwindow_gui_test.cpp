@@ -533,6 +533,33 @@ TEST_F(MainWindow, WorkingDirectoryCreatedInTheDialogCountsOnlyWithOk)
     EXPECT_EQ(g.Simfile, proj + "Neu2/Noname.ddt");
 }
 
+TEST_F(MainWindow, ReturnOnADirectoryEntersItAndKeepsTheWorkingDirectoryDialogOpen)
+{
+    const QString proj = makeProject("p");
+    QDir().mkpath(proj + "sub");
+    lastProject(proj);
+    start();
+    TBRDlgWorkdirChange d(w->shell());
+    d.show();
+    auto* list = d.findChild<QListWidget*>("directoryList");
+    ASSERT_NE(list, nullptr);
+    const auto up = list->findItems("..", Qt::MatchExactly);
+    ASSERT_FALSE(up.isEmpty());
+    list->setCurrentItem(up.first());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible()) << "Return ended the dialog";
+    EXPECT_EQ(d.pane()->directory(), root.path());
+    EXPECT_EQ(g.CurrentDir, proj);   // nothing chosen yet
+    const auto sub = list->findItems("p", Qt::MatchExactly);
+    ASSERT_FALSE(sub.isEmpty());
+    list->setCurrentItem(sub.first());
+    QTest::keyClick(list, Qt::Key_Enter);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.pane()->directory(), proj);
+    d.reject();
+}
+
 TEST_F(MainWindow, RunAndEditFileDialog)
 {
     const QString a = makeProject("a");

@@ -399,8 +399,13 @@ struct FakeTranslator : TranslatorPort {
 struct FakeLibrary : LibraryPort {
     bool open = false;
     int merges = 0;
+    bool mergeSucceeds = true;
     bool isOpen() const override { return open; }
-    void saveAndMerge() override { ++merges; }
+    bool saveAndMerge() override
+    {
+        ++merges;
+        return mergeSucceeds;
+    }
 };
 
 } // namespace
@@ -453,6 +458,25 @@ TEST(RunSimulation, MergesAnOpenLibraryAndWaitsForATranslationThatEndsLater)
     EXPECT_EQ(t.calls.size(), 2); // two translations started, none ended yet
     t.pending(false);
     EXPECT_EQ(t.calls.last(), "close");
+    EXPECT_TRUE(g.TransErrFlg);
+}
+
+TEST(RunSimulation, AFailedMergeStartsNoTranslation)
+{
+    Pelk1glb g;
+    ZeptorShell shell(g);
+    FakeTranslator t;
+    FakeLibrary lib;
+    lib.open = true;
+    lib.mergeSucceeds = false;
+    shell.Translator1Click(t, &lib);
+    EXPECT_EQ(lib.merges, 1);
+    EXPECT_TRUE(t.calls.isEmpty());
+
+    g.CGen_aktiv = 1;
+    shell.Anwenderprogramm1Click(t, &lib, [] { return true; });
+    EXPECT_EQ(lib.merges, 2);
+    EXPECT_TRUE(t.calls.isEmpty());
     EXPECT_TRUE(g.TransErrFlg);
 }
 

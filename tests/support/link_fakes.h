@@ -109,10 +109,12 @@ public:
     void setProjektName_U(const QString& n) override { values.ProjektName_U = n; }
     void setBlockanz(int n) override { values.blockanz = n; }
     void openCourseViewer(int lang) override { calls << QStringLiteral("openCourseViewer %1").arg(lang); }
+    bool viewer = false;
+    bool courseViewerAvailable() const override { return viewer; }
 };
 
 /// The 80C166 state dialog as a test sees it: what would have been shown, in order.
-class RecordingStateDialog : public zeptor::Ops80C166Ui {
+class RecordingSlaveStateDialog : public zeptor::Ops80C166Ui {
 public:
     std::vector<zeptor::SlaveStateView> shown;
     void showStateDialog(const zeptor::SlaveStateView& v) override { shown.push_back(v); }

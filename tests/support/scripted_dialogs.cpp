@@ -43,6 +43,13 @@ QString ScriptedDialogs::openFile(const FileRequest& r)
         return {};
     QString f = files.front();
     files.pop_front();
+    if (r.chosenFilter) {
+        *r.chosenFilter = r.filterIndex;
+        if (!filters.empty()) {
+            *r.chosenFilter = filters.front();
+            filters.pop_front();
+        }
+    }
     return f;
 }
 

@@ -19,6 +19,9 @@ public:
     // a file dialog without one is cancelled.
     std::deque<int> answers;
     std::deque<QString> files;
+    /// The filter (1-based) "chosen" with each answered file dialog that asks for it; without one
+    /// the request's own filterIndex is reported.
+    std::deque<int> filters;
     std::deque<QString> directories;
     std::deque<std::optional<QString>> inputs;
     /// Called for every message before the answer is taken (to act while a "modal" box is up).

@@ -123,4 +123,26 @@ QProcessEnvironment programEnvironment(const QString& runtime, const QString& lo
     return env;
 }
 
+std::string dyadicDecimal(std::uint64_t n, int k)
+{
+    // n * 5^k as decimal digits, then the point k digits from the right.
+    std::string d = std::to_string(n);
+    for (int i = 0; i < k; ++i) {
+        int carry = 0;
+        for (auto it = d.rbegin(); it != d.rend(); ++it) {
+            const int v = (*it - '0') * 5 + carry;
+            *it = static_cast<char>('0' + v % 10);
+            carry = v / 10;
+        }
+        if (carry)
+            d.insert(d.begin(), static_cast<char>('0' + carry));
+    }
+    if (k == 0)
+        return d;
+    if (static_cast<int>(d.size()) <= k)
+        d.insert(0, static_cast<std::size_t>(k - static_cast<int>(d.size()) + 1), '0');
+    d.insert(d.size() - static_cast<std::size_t>(k), ".");
+    return d;
+}
+
 } // namespace ddc::test

@@ -73,11 +73,11 @@ TEST_F(Driver, StepsOneStatementAtATimeWithProgress)
 
 TEST_F(Driver, CancelEndsBeforeTheNextStatementWithoutAnError)
 {
-    put("MAIN.DDT", "EIDA;1\nEIDA;2\nENDE;1\nSTOP\n");
+    put("MAIN.DDT", "EIDA;1\nEIDA;2\nENDE;1\nEIDA;3\nENDE;1\nSTOP\n");
     ASSERT_TRUE(tr.begin());
     ASSERT_TRUE(tr.step());
-    // Finish pass 1 so that a temporary file exists, then cancel in pass 2.
-    while (tr.progress().pass == 1)
+    // Into pass 2 until function 1 has ended, so that its temporary file exists, then cancel.
+    while (!(tr.progress().pass == 2 && tr.progress().function == 2))
         ASSERT_TRUE(tr.step());
     ASSERT_TRUE(tempFileExists(1));
     tr.cancel();
@@ -129,44 +129,35 @@ TEST_F(Driver, TemporaryFileThatCannotBeWrittenFailsClearly)
     EXPECT_EQ(tr.program().Regfktanz, 0);
 }
 
-TEST_F(Driver, MissingTemporaryFileOnReloadFails)
+TEST_F(Driver, EachTemporaryFileIsWrittenOnceInItsFinalForm)
 {
-    // Deleted before pass 2 loads it.
-    put("MAIN.DDT", "EIDA;1\nENDE;1\nEIDA;2\nENDE;1\nSTOP\n");
+    put("MAIN.DDT", "EING;A;1 I;1;0.5\nENDE;1\nEIDA;2\nENDE;1\nSTOP\n");
     ASSERT_TRUE(tr.begin());
-    while (tr.progress().pass == 1 && tr.step()) {
-    }
-    ASSERT_TRUE(tr.running());
-    // Pass 2 has loaded function 1 already; function 2's file is loaded at its start.
-    ASSERT_TRUE(QFile::remove(dir.file("rfkt2.tmp")));
+    // Pass 1 writes no temporary file.
+    while (tr.progress().pass == 1)
+        ASSERT_TRUE(tr.step());
+    EXPECT_FALSE(tempFileExists(1));
+    EXPECT_FALSE(tempFileExists(2));
+    // Pass 2 writes function 1's file when the function ends, and never again: a file put in its
+    // place is still there at the end, and the tables do not come from it.
+    while (!(tr.progress().pass == 2 && tr.progress().function == 2))
+        ASSERT_TRUE(tr.step());
+    ASSERT_TRUE(tempFileExists(1));
+    EXPECT_FALSE(tempFileExists(2));
+    const QByteArray written = tempFile(1);
+    ddc::test::writeAll(dir.file("rfkt1.tmp"), "not rewritten");
     while (tr.step()) {
     }
-    EXPECT_EQ(tr.status(), TranslationStatus::Failed);
-    EXPECT_EQ(tr.error().number, 0);
-    EXPECT_TRUE(tr.error().text.contains("rfkt2.tmp"));
-    EXPECT_TRUE(g.TransErrFlg);
-    EXPECT_EQ(tr.program().Regfktanz, 0);
-
-    // Deleted after pass 2 wrote it, before the tables are brought back.
-    ASSERT_TRUE(tr.begin());
-    while (tr.step() && !(tr.progress().pass == 2 && tr.progress().function == 2)) {
-    }
-    ASSERT_TRUE(tr.running());
-    ASSERT_TRUE(QFile::remove(dir.file("rfkt1.tmp")));
-    while (tr.step()) {
-    }
-    EXPECT_EQ(tr.status(), TranslationStatus::Failed);
-    EXPECT_TRUE(tr.error().text.contains("rfkt1.tmp"));
-
-    // A damaged file is no better than a missing one.
-    ASSERT_TRUE(tr.begin());
-    while (tr.step() && !(tr.progress().pass == 2 && tr.progress().function == 2)) {
-    }
-    ddc::test::writeAll(dir.file("rfkt1.tmp"), QByteArray("\x06\x00", 2));
-    while (tr.step()) {
-    }
-    EXPECT_EQ(tr.status(), TranslationStatus::Failed);
-    EXPECT_EQ(tr.program().Regfktanz, 0);
+    ASSERT_EQ(tr.status(), TranslationStatus::Succeeded);
+    EXPECT_EQ(tempFile(1), QByteArray("not rewritten"));
+    ASSERT_TRUE(tempFileExists(2));
+    // The tables in memory are the ones the file had: ASO1Len twice, ASTO1Len, Reihe1Len, then the
+    // tables.
+    const VerbRecType& v = tr.program().verb(1);
+    EXPECT_EQ(hexOf(encodeTempFile(v)), ddc::test::hex(written));
+    EXPECT_EQ(written.size(), 8 + 2 * 6 + 6 + 6 + 8000);
+    EXPECT_EQ(v.ASO1Len, 6);
+    EXPECT_EQ(v.Reihe1Len, 6);  // EING, I and ENDE
 }
 
 TEST_F(Driver, NewTranslationReplacesThePreviousProgram)

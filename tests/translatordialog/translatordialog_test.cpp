@@ -1,6 +1,7 @@
 // The translator dialog in the main window: the run commands, the two passes stepped from the
 // event loop, the error report in the editor, Cancel, and what OK starts.
 
+#include "bench/translator/largest_program.h"
 #include "common/help.h"
 #include "tests/shell/shell_fixture.h"
 #include "zeptor/shell/ui/teditform.h"
@@ -11,6 +12,9 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -20,6 +24,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
+
+#include <ctime>
 
 using namespace zeptor;
 
@@ -40,6 +46,8 @@ struct TranslatorDialog : zeptor::test::StartFixture {
         w = std::make_unique<TfrmZeptor>(g);
         host = installEditors(*w);
         t = new TfdlgTranslator(*w);
+        // A few statements per turn of the event loop, so that the tests can act between them.
+        t->setSliceMs(0);
         t->install();
         w->FormCreate(startdir(), {}, false);
         w->show();
@@ -360,4 +368,106 @@ TEST_F(TranslatorDialog, SendSettingsWithTheCodeGeneratorWritesImageAndListingTh
     ASSERT_TRUE(waitDone());
     EXPECT_FALSE(QFileInfo::exists(proj + "MAIN.DDC"));
     EXPECT_EQ(dlg.messages.size(), 1u);
+}
+
+namespace {
+
+// Nanoseconds of CPU time this thread has used since start().
+class ThreadClock {
+public:
+    void start() { start_ = now(); }
+    qint64 nsecsElapsed() const { return now() - start_; }
+
+private:
+    static qint64 now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<qint64>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+    }
+    qint64 start_ = 0;
+};
+
+} // namespace
+
+TEST_F(TranslatorDialog, TheEventLoopTurnsBetweenSlicesAndCancelEndsAtOnce)
+{
+    static_assert(TfdlgTranslator::kSliceMs <= 10, "Cancel must take effect within 20 ms");
+    zeptor::bench::writeLargestProgram(proj);
+    // Slices of a millisecond: the largest program takes several of them, and between two the
+    // event loop turns at once (from the start to the first turn, from turn to turn, from the last
+    // turn to the end).
+    t->setSliceMs(1);
+    // Gaps are counted in the CPU time of this thread, the one that translates and turns the
+    // event loop: time the machine gives to other programs meanwhile is no gap of ours.
+    ThreadClock clock;
+    qint64 last = 0, longestGap = 0;
+    int turns = 0;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!t->translating())
+            return;
+        const qint64 now = clock.nsecsElapsed();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
+        ++turns;
+    });
+    probe.start();
+    clock.start();
+    w->runHandler("Translator1Click");
+    ASSERT_TRUE(waitDone());
+    longestGap = std::max(longestGap, clock.nsecsElapsed() - last);
+    probe.stop();
+    ASSERT_EQ(t->translator().status(), TranslationStatus::Succeeded) << t->translator().error().message().toStdString();
+    EXPECT_GE(turns, 2);
+    EXPECT_LE(longestGap, 20 * 1000000LL);
+
+    // Cancel in the second turn ends the translation before the next statement.
+    qint64 clicked = -1;
+    int cancelTurn = 0;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (t->translating() && ++cancelTurn == 2) {
+            clicked = clock.nsecsElapsed();
+            t->bbnCancelBtn()->click();
+        }
+    });
+    probe.start();
+    w->runHandler("Translator1Click");
+    ASSERT_TRUE(t->translating());
+    ASSERT_TRUE(waitDone());
+    const qint64 ended = clock.nsecsElapsed();
+    probe.stop();
+    ASSERT_GE(clicked, 0) << "the translation ended before Cancel could be clicked";
+    EXPECT_EQ(t->translator().status(), TranslationStatus::Cancelled);
+    EXPECT_LE(ended - clicked, 20 * 1000000LL);
+    EXPECT_TRUE(g.TransErrFlg);
+    EXPECT_TRUE(dlg.messages.empty()) << dlg.texts().join("|").toStdString();
+    EXPECT_FALSE(tempFile(1));
+}
+
+TEST_F(TranslatorDialog, TheGaugeMovesDuringALongTranslation)
+{
+    put("MAIN.DDT", longProgram());
+    // Other work of the event loop makes the translation last: a millisecond in every turn.
+    QTimer busy;
+    busy.setInterval(0);
+    QObject::connect(&busy, &QTimer::timeout, [] { QThread::usleep(1000); });
+    std::vector<int> values;
+    QObject::connect(t->ggeTranslator(), &QProgressBar::valueChanged, [&](int v) {
+        if (t->translating())
+            values.push_back(v);
+    });
+    busy.start();
+    w->runHandler("Translator1Click");
+    ASSERT_TRUE(waitDone(60000));
+    busy.stop();
+    ASSERT_EQ(t->translator().status(), TranslationStatus::Succeeded);
+    // The gauge went up in many steps over both passes: 2 x (400 lines + 1) in all.
+    EXPECT_EQ(t->ggeTranslator()->maximum(), 2 * (400 + 1));
+    EXPECT_EQ(t->ggeTranslator()->value(), t->ggeTranslator()->maximum());
+    ASSERT_GE(values.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_LT(values.front(), 400);                    // a value of pass 1
+    EXPECT_TRUE(std::any_of(values.begin(), values.end(), [](int v) { return v > 401 && v < 802; }));  // of pass 2
 }

@@ -132,10 +132,12 @@ TEST_F(Visualisation, TheWholeCourseTheViewerAndTheErrorDisplay)
     EXPECT_EQ(w->state().VisuZuStand, vzVollGrafik);
     v->item("GetWerte2")->trigger();
     EXPECT_EQ(w->state().VisuZuStand, vzGetWert);
-    // The course viewer is not built yet: it says so (and polling goes on).
+    // The link's course read ends in the course viewer over the window.
     dlg.clear();
+    EXPECT_TRUE(host->courseViewerAvailable());
     host->openCourseViewer(0);
-    EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("\"Kurvenverlauf\" ist noch nicht verf\u00fcgbar.")});
+    EXPECT_NE(v->frmGetWert(), nullptr);
+    EXPECT_TRUE(dlg.messages.empty()) << dlg.texts().join("|").toStdString();
 
     g.Bitwort1glalt = 0x0200;
     bool seen = false;

@@ -177,41 +177,4 @@ QByteArray controlBlockText(const ControlBlock& block)
     return out;
 }
 
-// ---- Channel overview ".ko0" ----------------------------------------------------------------
-
-QString undatedChannelLine()
-{
-    return QStringLiteral("00.00. 00:00 Uhr");
-}
-
-QString channelDateText(int day, int month, int hour, int minute)
-{
-    auto two = [](int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
-    return two(day) + QLatin1Char('.') + two(month) + QStringLiteral(". ") + two(hour) + QLatin1Char(':') + two(minute) +
-           QStringLiteral(" Uhr");
-}
-
-bool channelEnded(const QString& line)
-{
-    return line.contains(QStringLiteral("**"));
-}
-
-std::array<QString, kChannels> parseChannelOverview(const QByteArray& text)
-{
-    std::array<QString, kChannels> lines;
-    lines.fill(undatedChannelLine());
-    const std::vector<std::string_view> l = textLines(text);
-    for (std::size_t c = 0; c < lines.size() && c < l.size(); ++c)
-        lines[c] = ddc::fromCp1252(l[c]);
-    return lines;
-}
-
-QByteArray channelOverviewText(const std::array<QString, kChannels>& lines)
-{
-    QByteArray out;
-    for (const QString& l : lines)
-        appendLine(out, ddc::toCp1252(l));
-    return out;
-}
-
 } // namespace zeptor

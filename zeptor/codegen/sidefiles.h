@@ -15,6 +15,7 @@
 // - Channel overview (run file with ".ko0"): exactly five lines "DD.MM. HH:MM Uhr", optionally
 //   followed by "**" (the channel has ended); "00.00. 00:00 Uhr" for a channel without a date.
 
+#include "common/channeloverview.h"
 #include "zeptor/translator/programtables.h"
 
 #include <QByteArray>
@@ -82,14 +83,12 @@ QByteArray controlBlockText(const ControlBlock& block);
 
 // ---- Channel overview ".ko0" ----------------------------------------------------------------
 
-/// "00.00. 00:00 Uhr".
-QString undatedChannelLine();
-/// "DD.MM. HH:MM Uhr" with two digits for each number.
-QString channelDateText(int day, int month, int hour, int minute);
-/// The channel is marked as ended ("**" after the date).
-bool channelEnded(const QString& line);
-/// The five lines of an overview file; missing lines are undated.
-std::array<QString, kChannels> parseChannelOverview(const QByteArray& text);
-QByteArray channelOverviewText(const std::array<QString, kChannels>& lines);
+// The codec lives in common/ (the evaluation program's protocol window writes the file too); a
+// line the file does not have reads as undated here.
+using ddc::channelDateText;
+using ddc::channelEnded;
+using ddc::channelOverviewText;
+using ddc::parseChannelOverview;
+using ddc::undatedChannelLine;
 
 } // namespace zeptor

@@ -1,5 +1,6 @@
 #include "zeptor/link/ops80c166.h"
 
+#include "common/captions.h"
 #include "common/dialogs.h"
 #include "common/fileio.h"
 #include "common/paths.h"
@@ -315,10 +316,7 @@ void Ops80C166::serve(MsLink& l)
     case vzProtokoll: beginRead(l, kzVisuProtokoll); break;
     case vzBackup: beginRead(l, kzVisuBackup); break;
     case vzSetWert: setValue(l); break;
-    case vzGetWert:
-        // Polling waits until the course viewer closes; its close resumes it.
-        v.openCourseViewer(g.lang);
-        break;
+    case vzGetWert: openCourseViewerOrPoll(l); break;
     case vzSetVar: info(kzVisuPageChange); break;
     case vzZeitverlauf:
         if (g.AusgModus == 1)
@@ -488,8 +486,22 @@ void Ops80C166::endCourseRead(MsLink& l)
     if (v)
         v->enableCloseItems();
     l.ui.closeTransferDialog();
-    if (v)
+    openCourseViewerOrPoll(l);
+}
+
+void Ops80C166::openCourseViewerOrPoll(MsLink& l)
+{
+    LinkVisualisation* v = l.visualisation();
+    if (v && v->courseViewerAvailable()) {
+        // Polling waits until the viewer closes; its close resumes it.
         v->openCourseViewer(l.g.lang);
+        return;
+    }
+    ddc::showMessage(ddc::notAvailableText(QStringLiteral("Werte auslesen")), ddc::MsgIcon::Information);
+    if (v && v->exists())
+        toPolling(l);
+    else
+        endOperation(l);
 }
 
 void Ops80C166::endRead(MsLink& l, bool written)

@@ -100,6 +100,9 @@ private:
     void endOperation(MsLink& l);
     /// Value polling: state kzVisuGet and the status request.
     void toPolling(MsLink& l, TCommandType status = GetCommand32);
+    /// The course viewer opened (polling paused until it closes) or, where there is none, a
+    /// message and polling again.
+    void openCourseViewerOrPoll(MsLink& l);
     /// The visualisation's buffers and table freed, its window closed, the operation ended.
     void closeVisualisation(MsLink& l);
     bool ask(const QString& question);

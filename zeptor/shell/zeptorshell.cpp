@@ -374,8 +374,8 @@ QString ZeptorShell::aboutClosed() const
 void ZeptorShell::Translator1Click(TranslatorPort& translator, LibraryPort* library)
 {
     g.process_flg = SIM;
-    if (library && library->isOpen())
-        library->saveAndMerge();
+    if (library && library->isOpen() && !library->saveAndMerge())
+        return;
     g.SIMKey = 'S';
     TranslatorPort* t = &translator;
     translator.translate(g.Simfile, [this, t](bool ok) {
@@ -404,8 +404,8 @@ void ZeptorShell::Anwenderprogramm1Click(TranslatorPort& translator, LibraryPort
         return;
     }
     g.process_flg = MS;
-    if (library && library->isOpen())
-        library->saveAndMerge();
+    if (library && library->isOpen() && !library->saveAndMerge())
+        return;
     g.SIMKey = 'M';
     TranslatorPort* t = &translator;
     std::function<bool()> gen = codeGen;

@@ -59,8 +59,10 @@ public:
     virtual ~LibraryPort() = default;
     /// An MDI child is the library window.
     virtual bool isOpen() const = 0;
-    /// Saves all parameter sets and merges library and parameters into the run file.
-    virtual void saveAndMerge() = 0;
+    /// Saves all parameter sets and merges library and parameters into the run file. False (after
+    /// the window's message) when a set could not be saved or a source not written: the run
+    /// command then translates nothing.
+    virtual bool saveAndMerge() = 0;
 };
 
 class ZeptorShell {
@@ -148,12 +150,13 @@ public:
     static QString startBehaviourHandler(std::uint8_t ablauf);
     /// When the about box closes: the handler to run (empty when opened from the menu).
     QString aboutClosed() const;
-    /// Run, Simulation: simulation mode, the library merged, the translator run; on success OK is
-    /// enabled and, with the start behaviour 10, pressed; on failure the dialog is closed.
+    /// Run, Simulation: simulation mode, the library merged (a failed merge ends the command), the
+    /// translator run; on success OK is enabled and, with the start behaviour 10, pressed; on
+    /// failure the dialog is closed.
     void Translator1Click(TranslatorPort& translator, LibraryPort* library);
     /// "M-S Einstellungen senden" up to the transfer: without code generation for the target the
-    /// warning of masterSlaveImpossibleText(); otherwise master-slave mode, the library merged, the
-    /// translator run for the controller, then `codeGen` (when given; false stops here) and OK,
+    /// warning of masterSlaveImpossibleText(); otherwise master-slave mode, the library merged (a
+    /// failed merge ends the command), the translator run for the controller, then `codeGen` (when given; false stops here) and OK,
     /// which starts the transfer. TransErrFlg stays set unless the translation succeeds.
     void Anwenderprogramm1Click(TranslatorPort& translator, LibraryPort* library, const std::function<bool()>& codeGen);
     /// "Master-Slave nicht möglich!\rKeine Codeerzeugung (Implementierung) für Zielsystem eingeschaltet."

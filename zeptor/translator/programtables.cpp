@@ -5,8 +5,13 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <cstring>
-#include <optional>
 
 namespace zeptor {
 
@@ -183,28 +188,6 @@ void TranslatedProgram::clear()
     *this = TranslatedProgram{};
 }
 
-void TranslatedProgram::GetmemVerbListohneASTO0(int n)
-{
-    VerbRecType& v = verb(n);
-    v.ASO1adr.assign(static_cast<std::size_t>(v.ASO1Len), 0);
-    v.ASO0adr.assign(static_cast<std::size_t>(v.ASO1Len), 0);
-    v.ASTO1adr.assign(static_cast<std::size_t>(v.ASTO1Len), 0);
-    v.Reihe1adr.assign(static_cast<std::size_t>(v.Reihe1Len), 0);
-    v.marke1adr.assign(maxmarke, marke1_type_rec{});
-    v.runTablesAllocated = true;
-}
-
-void TranslatedProgram::FreememVerbList(int n)
-{
-    VerbRecType& v = verb(n);
-    Bytes().swap(v.ASO1adr);
-    Bytes().swap(v.ASO0adr);
-    Bytes().swap(v.ASTO1adr);
-    Bytes().swap(v.Reihe1adr);
-    std::vector<marke1_type_rec>().swap(v.marke1adr);
-    v.runTablesAllocated = false;
-}
-
 QString tempFilePath(const QString& dir, int n)
 {
     return dir + QStringLiteral("rfkt") + QString::number(n) + QStringLiteral(".tmp");
@@ -215,28 +198,33 @@ Bytes encodeTempFile(const VerbRecType& v)
     const std::size_t aso = static_cast<std::size_t>(std::max<std::int16_t>(v.ASO1Len, 0));
     const std::size_t asto = static_cast<std::size_t>(std::max<std::int16_t>(v.ASTO1Len, 0));
     const std::size_t reihe = static_cast<std::size_t>(std::max<std::int16_t>(v.Reihe1Len, 0));
-    ddc::RecordWriter w(8 + 2 * aso + reihe + asto + kMarke1TableBytes);
-    w.i16(v.ASO1Len);
-    w.i16(v.ASO1Len);
-    w.i16(v.ASTO1Len);
-    w.i16(v.Reihe1Len);
-    auto block = [&w](const Bytes& b, std::size_t len) {
+    Bytes out(8 + 2 * aso + reihe + asto + kMarke1TableBytes, 0);
+    std::uint8_t* p = out.data();
+    ddc::putU16(p, static_cast<std::uint16_t>(v.ASO1Len));
+    ddc::putU16(p + 2, static_cast<std::uint16_t>(v.ASO1Len));
+    ddc::putU16(p + 4, static_cast<std::uint16_t>(v.ASTO1Len));
+    ddc::putU16(p + 6, static_cast<std::uint16_t>(v.Reihe1Len));
+    p += 8;
+    // Each block at its length: what a table lacks stays zero.
+    auto block = [&p](const Bytes& b, std::size_t len) {
         const std::size_t have = std::min(len, b.size());
-        w.bytes(b.data(), have);
-        w.zeros(len - have);
+        if (have > 0)
+            std::memcpy(p, b.data(), have);
+        p += len;
     };
     block(v.ASO1adr, aso);
     block(v.ASO0adr, aso);
     block(v.Reihe1adr, reihe);
     block(v.ASTO1adr, asto);
-    for (int i = 0; i < maxmarke; ++i) {
-        const marke1_type_rec m = static_cast<std::size_t>(i) < v.marke1adr.size() ? v.marke1adr[static_cast<std::size_t>(i)] : marke1_type_rec{};
-        w.i32(m.reihe_anz);
-        w.i32(m.STO_anz);
-        w.i32(m.ASO_anz);
-        w.i32(m.neunr);
+    const std::size_t marks = std::min<std::size_t>(v.marke1adr.size(), maxmarke);
+    for (std::size_t i = 0; i < marks; ++i, p += kMarke1Bytes) {
+        const marke1_type_rec& m = v.marke1adr[i];
+        ddc::putU32(p, static_cast<std::uint32_t>(m.reihe_anz));
+        ddc::putU32(p + 4, static_cast<std::uint32_t>(m.STO_anz));
+        ddc::putU32(p + 8, static_cast<std::uint32_t>(m.ASO_anz));
+        ddc::putU32(p + 12, static_cast<std::uint32_t>(m.neunr));
     }
-    return w.take();
+    return out;
 }
 
 bool decodeTempFile(const Bytes& data, VerbRecType& v)
@@ -278,55 +266,60 @@ bool TranslatedProgram::SaveVerbList(int n, const QString& dir, QString* error)
 {
     const QString path = tempFilePath(dir, n);
     const Bytes data = encodeTempFile(verb(n));
-    QFile f(path);
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (ok)
-        ok = f.write(reinterpret_cast<const char*>(data.data()), static_cast<qint64>(data.size())) ==
-             static_cast<qint64>(data.size());
-    if (ok) {
-        f.close();
-        ok = f.error() == QFileDevice::NoError;
+    const QByteArray native = QFile::encodeName(path);
+    // The file of an earlier translation is written over in place: creating a file anew costs the
+    // file system far more than the write. Anything but a plain file of its own (a link, a
+    // folder, a file with further names) is replaced by a new file instead.
+    int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    struct stat st = {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+        ::close(fd);
+        fd = -1;
     }
-    if (!ok) {
+    if (fd < 0) {
+        ::unlink(native.constData());
+        fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        st.st_size = 0;
+    }
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        std::size_t done = 0;
+        while (done < data.size() && err == 0) {
+            const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                err = w < 0 ? errno : EIO;
+            else
+                done += static_cast<std::size_t>(w);
+        }
+        // A longer old file loses its rest (never cut to nothing, which would make the file
+        // system write it out at once).
+        if (err == 0 && st.st_size > static_cast<off_t>(data.size()) && ::ftruncate(fd, static_cast<off_t>(data.size())) != 0)
+            err = errno;
+        if (::close(fd) != 0 && err == 0 && errno != EINTR)
+            err = errno;
+    }
+    if (err != 0) {
         if (error)
             *error = QStringLiteral("Die tempor\u00e4re Datei %1 kann nicht geschrieben werden (%2).")
-                         .arg(path, f.errorString());
+                         .arg(path, QString::fromLocal8Bit(std::strerror(err)));
         return false;
     }
-    FreememVerbList(n);
     return true;
 }
 
-TranslatedProgram::LoadResult TranslatedProgram::LoadVerbList(int n, const QString& dir, QString* error)
+void removeTempFiles(const QString& dir, int from)
 {
-    const QString path = tempFilePath(dir, n);
-    std::optional<Bytes> data;
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        const qint64 size = f.size();
-        Bytes b(static_cast<std::size_t>(std::max<qint64>(size, 0)));
-        if (size >= 0 && f.read(reinterpret_cast<char*>(b.data()), size) == size)
-            data = std::move(b);
-    }
-    if (!data) {
-        if (error)
-            *error = QStringLiteral("Die tempor\u00e4re Datei %1 fehlt oder kann nicht gelesen werden.").arg(path);
-        return LoadResult::Missing;
-    }
-    if (!decodeTempFile(*data, verb(n))) {
-        if (error)
-            *error = QStringLiteral("Die tempor\u00e4re Datei %1 ist besch\u00e4digt.").arg(path);
-        return LoadResult::Damaged;
-    }
-    return LoadResult::Loaded;
+    for (int n = std::max(from, 1); n <= maxRegfkt; ++n)
+        ::unlink(QFile::encodeName(tempFilePath(dir, n)).constData());
 }
 
 void TranslatedProgram::ReleaseSIMTabROM(const QString& dir)
 {
     // Every descriptor, not only 1..Regfktanz: a translation that failed part-way may have tables
     // and files of functions beyond the count it had reached.
-    for (int n = 1; n <= maxRegfkt; ++n)
-        QFile::remove(tempFilePath(dir, n));
+    removeTempFiles(dir, 1);
     clear();
 }
 

@@ -189,18 +189,11 @@ struct TranslatedProgram {
     void clear();
 
     // -- Table operations of the two-pass translation ---------------------------------------
-    /// `GetmemVerbListohneASTO0`: allocates (zeroed) both working-value tables, the saved symbol
-    /// values, the opcode sequence and the resolved-branch table of function n at their lengths.
-    void GetmemVerbListohneASTO0(int n);
-    /// `FreememVerbList`: frees those five tables of function n.
-    void FreememVerbList(int n);
-    /// `SaveVerbList`: writes function n's temporary file in `dir`, then frees its five tables.
-    /// False (with a message in *error) when the file cannot be written; the tables stay then.
+    /// `SaveVerbList`: writes function n's temporary file in `dir` once, in its final form; the
+    /// tables stay in memory. A file of that name from an earlier translation is written over
+    /// (never cut to nothing first); nothing is synced, as the file is deleted when the tables are
+    /// released. False (with a message in *error) when the file cannot be written.
     bool SaveVerbList(int n, const QString& dir, QString* error);
-    enum class LoadResult { Loaded, Missing, Damaged };
-    /// `LoadVerbList`: reads function n's temporary file back into its five tables. Missing when
-    /// the file cannot be opened, Damaged when its lengths do not fit the function's tables.
-    LoadResult LoadVerbList(int n, const QString& dir, QString* error);
     /// `ReleaseSIMTabROM`: frees every table of every function, deletes the temporary files of
     /// functions 1..10 in `dir` (a failed deletion is ignored) and leaves the empty program
     /// (Regfktanz 0).
@@ -209,6 +202,8 @@ struct TranslatedProgram {
 
 /// Path of the temporary file of function n in `dir` (which ends with "/"): "rfkt" + n + ".tmp".
 QString tempFilePath(const QString& dir, int n);
+/// Deletes the temporary files of functions `from`..10 in `dir` (a failed deletion is ignored).
+void removeTempFiles(const QString& dir, int from);
 /// The bytes of function n's temporary file: ASO1Len twice, ASTO1Len, Reihe1Len (signed 16-bit),
 /// initial and live working values, opcode sequence, saved symbol values, 500 resolved branches.
 Bytes encodeTempFile(const VerbRecType& v);

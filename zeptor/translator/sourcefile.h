@@ -43,6 +43,8 @@ public:
         const Line& l = lines_[static_cast<std::size_t>(y - 1)];
         return {data_.constData() + l.begin + l.len, l.rest};
     }
+    /// Where the file's bytes end: the lines' bytes and what follows them up to here may be read.
+    const char* bytesEnd() const { return data_.constData() + data_.size(); }
     /// Text other than blanks follows line 400 (it would not be read).
     bool textBeyondLastLine() const { return beyond_; }
 

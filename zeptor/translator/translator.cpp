@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zeptor {
 
 namespace {
@@ -21,6 +25,57 @@ constexpr int kMaxIncludeLevel = 10;     // the main file and nine further level
 constexpr int kMaxGpDenominator = 20;    // a0..an of "GP" are 21 values at most
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+/// A term ends at a blank, a tabulator or a ";".
+bool isTermEnd(char c) { return c == ' ' || c == '\t' || c == ';'; }
+
+// The first byte of [p, end) that is no blank and no tabulator (end when there is none); 16 bytes
+// at a time while they lie before `limit`.
+inline const char* skipBlanks(const char* p, const char* end, const char* limit)
+{
+    if (p < end && !isBlankOrTab(*p))
+        return p;  // most terms follow their ";" at once
+#if defined(__SSE2__)
+    while (p < end && p + 16 <= limit) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned blank = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')))));
+        if (blank != 0xFFFF) {
+            p += __builtin_ctz(~blank);
+            return p < end ? p : end;
+        }
+        p += 16;
+    }
+    if (p >= end)
+        return end;
+#endif
+    while (p < end && isBlankOrTab(*p))
+        ++p;
+    return p;
+}
+
+// The first byte of [p, end) that ends a term (end when there is none), 16 at a time likewise.
+inline const char* termEnd(const char* p, const char* end, const char* limit)
+{
+#if defined(__SSE2__)
+    while (p < end && p + 16 <= limit) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))),
+                                          _mm_cmpeq_epi8(x, _mm_set1_epi8(';')));
+        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (m != 0) {
+            p += __builtin_ctz(m);
+            return p < end ? p : end;
+        }
+        p += 16;
+    }
+    if (p >= end)
+        return end;
+#endif
+    while (p < end && !isTermEnd(*p))
+        ++p;
+    return p;
+}
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
@@ -66,6 +121,15 @@ bool wholeNumber(std::string_view t, std::int64_t& out)
     return true;
 }
 
+/// The hash of a label for the pending-branch index (FNV-1a over its bytes).
+std::uint32_t labelHash(std::string_view label)
+{
+    std::uint32_t h = 2166136261u;
+    for (const char c : label)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
 std::int16_t low16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
 
 } // namespace
@@ -74,15 +138,19 @@ std::int16_t low16(std::int64_t v) { return static_cast<std::int16_t>(static_cas
 
 void Translator::SymbolIndex::clear()
 {
-    slots_.assign(1024, Slot{});
+    // The table keeps its size from pass to pass and translation to translation.
+    if (slots_.empty())
+        slots_.assign(1024, 0);
+    else
+        std::fill(slots_.begin(), slots_.end(), 0);
     used_ = 0;
 }
 
 std::size_t Translator::SymbolIndex::slotOf(std::uint64_t key) const
 {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-    while (slots_[i].key != 0 && slots_[i].key != key)
+    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 40) & mask;
+    while (slots_[i] != 0 && (slots_[i] & kKeyMask) != key)
         i = (i + 1) & mask;
     return i;
 }
@@ -91,8 +159,8 @@ CellHandle Translator::SymbolIndex::find(std::uint64_t key) const
 {
     if (slots_.empty())
         return kNoCell;
-    const Slot& s = slots_[slotOf(key)];
-    return s.key == key ? s.cell : kNoCell;
+    const std::uint64_t s = slots_[slotOf(key)];
+    return s != 0 ? static_cast<CellHandle>(s >> kCellShift) : kNoCell;
 }
 
 void Translator::SymbolIndex::insert(std::uint64_t key, CellHandle cell)
@@ -100,19 +168,18 @@ void Translator::SymbolIndex::insert(std::uint64_t key, CellHandle cell)
     if (slots_.empty())
         clear();
     if (2 * (used_ + 1) > slots_.size()) {
-        std::vector<Slot> old;
+        std::vector<std::uint64_t> old;
         old.swap(slots_);
-        slots_.assign(old.size() * 2, Slot{});
+        slots_.assign(old.size() * 2, 0);
         used_ = 0;
-        for (const Slot& s : old)
-            if (s.key != 0)
-                insert(s.key, s.cell);
+        for (const std::uint64_t s : old)
+            if (s != 0)
+                insert(s & kKeyMask, static_cast<CellHandle>(s >> kCellShift));
     }
-    Slot& s = slots_[slotOf(key)];
-    if (s.key == 0)
+    std::uint64_t& s = slots_[slotOf(key)];
+    if (s == 0)
         ++used_;
-    s.key = key;
-    s.cell = cell;
+    s = key | (static_cast<std::uint64_t>(cell) << kCellShift);
 }
 
 // ---- Results ----------------------------------------------------------------------------------
@@ -172,10 +239,14 @@ bool Translator::begin()
     if (!tempDir_.isEmpty() && tempDir_ != dir)
         prog_.ReleaseSIMTabROM(tempDir_);
     tempDir_ = dir;
-    // The previous program's tables and the temporary files of functions 1..10 go first.
-    prog_.ReleaseSIMTabROM(tempDir_);
+    // The previous program's tables go first. Its temporary files are written over by this
+    // translation's, and the ones it does not write are deleted at its end (all of them when it
+    // fails), so that no old file outlasts it.
+    prog_.clear();
     files_.clear();
     includeLookups_.clear();
+    steps_.clear();
+    replayed_ = 0;
 
     savedWorkFilePath_ = g_.WorkFilePath;
     g_.WorkFilePath = g_.Simfile;
@@ -197,6 +268,7 @@ void Translator::startPass()
     f_ = mainFile_;
     y_ = 1;
     x_ = 1;
+    atLine();
     includes_.clear();
     g_.WorkFilePath = mainFile_->path();
     prog_.Regfktanz = 0;
@@ -228,24 +300,74 @@ bool Translator::step()
         endTranslation(TranslationStatus::Cancelled);
         return false;
     }
+    if (pass_ == 2)
+        return replayStep();
+    stepFlags_ = 0;
     if (!Parser()) {
         if (failed_ || !running())
             return false;
     }
+    StepRecord& r = steps_.emplace_back(stepAppend_);
+    r.file = f_;
+    r.statements = progress_.statements;
+    r.function = static_cast<std::uint8_t>(progress_.function);
+    r.y = static_cast<std::int16_t>(y_);
+    r.inInclude = progress_.inInclude;
+    r.flags = static_cast<std::uint8_t>(stepFlags_ | (stopped_ ? kStepStop : 0));
     if (stopped_ && running())
         finishPass();
+    return running();
+}
+
+bool Translator::replayStep()
+{
+    if (replayed_ >= steps_.size()) {
+        // Cannot happen: pass 2 has as many statements as pass 1.
+        failFile(QStringLiteral("Die Quelle %1 hat sich w\u00e4hrend der \u00dcbersetzung ge\u00e4ndert.").arg(g_.Simfile));
+        return false;
+    }
+    const StepRecord& r = steps_[replayed_++];
+    if ((r.flags & kStepAppends) && prog_.Regfktanz >= pass1Functions_) {
+        // After the last "ENDE" no function takes statements.
+        f_ = r.appendFile;
+        y_ = r.appendLine;
+        x_ = r.appendColumn;
+        fail(29);
+        return false;
+    }
+    if (r.flags & kStepGraf)
+        g_.graf_aktiv = 1;
+    if (r.flags & kStepEnde) {
+        // The function's tables are complete since pass 1: its temporary file is written now.
+        const int n = ++prog_.Regfktanz;
+        QString err;
+        if (!prog_.SaveVerbList(n, tempDir_, &err)) {
+            failFile(err);
+            return false;
+        }
+    }
+    if (f_ != r.file) {
+        f_ = r.file;
+        g_.WorkFilePath = f_->path();
+    }
+    y_ = r.y;
+    progress_.statements = r.statements;
+    progress_.function = r.function;
+    progress_.inInclude = r.inInclude;
+    if (!r.inInclude)
+        progress_.gaugeValue = mainFile_->lineCount() + 1 + r.y;
+    if (r.flags & kStepStop) {
+        stopped_ = true;
+        finishPass();
+    }
     return running();
 }
 
 bool Translator::finishPass()
 {
     if (pass_ == 1) {
-        QString err;
-        if (prog_.Regfktanz >= 1 && !prog_.SaveVerbList(prog_.Regfktanz, tempDir_, &err)) {
-            failFile(err);
-            return false;
-        }
         pass1Functions_ = prog_.Regfktanz;
+        replayed_ = 0;
         pass_ = 2;
         g_.pass = 2;
         startPass();
@@ -255,14 +377,8 @@ bool Translator::finishPass()
         failFile(QStringLiteral("Die Quelle %1 hat sich w\u00e4hrend der \u00dcbersetzung ge\u00e4ndert.").arg(g_.Simfile));
         return false;
     }
-    // LoadVerbListe: every function's tables back into memory.
-    for (int n = prog_.Regfktanz; n >= 1; --n) {
-        QString err;
-        if (prog_.LoadVerbList(n, tempDir_, &err) != TranslatedProgram::LoadResult::Loaded) {
-            failFile(err);
-            return false;
-        }
-    }
+    // Every function's tables are in memory, and its temporary file holds them as they are.
+    removeTempFiles(tempDir_, prog_.Regfktanz + 1);
     g_.pass = 3;
     progress_.gaugeValue = progress_.gaugeMax;
     endTranslation(TranslationStatus::Succeeded);
@@ -309,6 +425,7 @@ void Translator::endTranslation(TranslationStatus s)
     // Working buffers and line buffers.
     std::vector<CRefListType>().swap(workCRef_);
     std::vector<marke_type_rec>().swap(marke_);
+    steps_.clear();  // keeps its room for the next translation
     clearLabels();
     symbols_.clear();
     includes_.clear();
@@ -387,20 +504,19 @@ bool Translator::termCutOk()
     return false;
 }
 
-bool Translator::skipToTerm()
+inline bool Translator::skipToTerm()
 {
     for (;;) {
-        const std::string_view line = f_->line(y_);
-        const int len = static_cast<int>(line.size());
-        while (x_ <= len && isBlankOrTab(line[static_cast<std::size_t>(x_ - 1)]))
-            ++x_;
-        if (x_ <= len)
+        if (x_ <= ll_)
+            x_ = static_cast<int>(skipBlanks(lp_ + (x_ - 1), lp_ + ll_, bytesEnd_) - lp_) + 1;
+        if (x_ <= ll_)
             return true;
         if (!lineEndOk())
             return false;
         if (y_ < f_->lineCount()) {
             ++y_;
             x_ = 1;
+            atLine();
             continue;
         }
         if (f_->textBeyondLastLine()) {
@@ -414,6 +530,7 @@ bool Translator::skipToTerm()
             f_ = fr.file;
             y_ = fr.y;
             x_ = fr.x;
+            atLine();
             g_.WorkFilePath = f_->path();
             continue;
         }
@@ -422,35 +539,28 @@ bool Translator::skipToTerm()
     }
 }
 
-bool Translator::readTerm(std::string_view& term)
+inline bool Translator::readTerm(std::string_view& term)
 {
     if (!skipToTerm())
         return false;
-    const std::string_view line = f_->line(y_);
-    const int len = static_cast<int>(line.size());
-    const int start = x_;
-    while (x_ <= len) {
-        const char c = line[static_cast<std::size_t>(x_ - 1)];
-        if (isBlankOrTab(c) || c == ';')
-            break;
-        ++x_;
-    }
-    term = line.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(x_ - start));
-    if (x_ > len && !termCutOk())
+    const char* const start = lp_ + (x_ - 1);
+    const char* const end = lp_ + ll_;
+    const char* const p = termEnd(start, end, bytesEnd_);
+    term = std::string_view(start, static_cast<std::size_t>(p - start));
+    x_ += static_cast<int>(p - start);
+    if (p == end && !termCutOk())
         return false;
     return true;
 }
 
-bool Translator::expectSemicolon()
+inline bool Translator::expectSemicolon()
 {
     for (;;) {
-        const std::string_view line = f_->line(y_);
-        const int len = static_cast<int>(line.size());
         // Only the blank counts here; a tabulator before the ";" is an error.
-        while (x_ <= len && line[static_cast<std::size_t>(x_ - 1)] == ' ')
+        while (x_ <= ll_ && lp_[x_ - 1] == ' ')
             ++x_;
-        if (x_ <= len) {
-            if (line[static_cast<std::size_t>(x_ - 1)] != ';') {
+        if (x_ <= ll_) {
+            if (lp_[x_ - 1] != ';') {
                 fail(19);
                 return false;
             }
@@ -462,6 +572,7 @@ bool Translator::expectSemicolon()
         if (y_ < f_->lineCount()) {
             ++y_;
             x_ = 1;
+            atLine();
             continue;
         }
         if (f_->textBeyondLastLine())
@@ -472,7 +583,7 @@ bool Translator::expectSemicolon()
     }
 }
 
-bool Translator::readIdentifierTerm(std::string_view& term)
+inline bool Translator::readIdentifierTerm(std::string_view& term)
 {
     if (!expectSemicolon() || !readTerm(term))
         return false;
@@ -494,22 +605,22 @@ bool Translator::readIdentifier(std::string& id)
     return true;
 }
 
-bool Translator::readConstantTerm(std::string_view& term)
+inline bool Translator::readConstantTerm(std::string_view& term)
 {
     return expectSemicolon() && readTerm(term);
 }
 
-bool Translator::readReal48(ddc::Real48Bytes& r, double& v)
+inline bool Translator::readReal48(ddc::Real48Bytes& r, double& v)
 {
     std::string_view term;
     if (!readConstantTerm(term))
         return false;
     // A term that is no number, or a number that a 48-bit real cannot hold.
-    if (!ddc::parseReal48(term, v)) {
+    if (!ddc::parseReal48(term, r)) {
         fail(6);
         return false;
     }
-    ddc::encodeReal48(v, r.data());
+    v = ddc::decodeReal48(r);
     return true;
 }
 
@@ -535,26 +646,13 @@ bool Translator::skipCommentLine()
     }
     ++y_;
     x_ = 1;
+    atLine();
     return true;
 }
 
 // ---- Appends ----------------------------------------------------------------------------------
 
-bool Translator::tableSpace(std::int32_t pos, int size)
-{
-    if (pass_ == 2 && !tablesReady_) {
-        // After the last "ENDE" no function takes statements.
-        fail(29);
-        return false;
-    }
-    if (pos + size > kMaxTableBytes) {
-        fail(14);
-        return false;
-    }
-    return true;
-}
-
-bool Translator::rangeOk(double v)
+inline bool Translator::rangeOk(double v)
 {
     if (rangeCheck_ && std::fabs(v) >= 32.0) {
         fail(25);
@@ -563,27 +661,36 @@ bool Translator::rangeOk(double v)
     return true;
 }
 
-bool Translator::take(Bytes VerbRecType::*table, std::int32_t& pos, int size, std::uint8_t*& at)
+bool Translator::takeFailed()
+{
+    fail(14);
+    return false;
+}
+
+inline bool Translator::take(Table table, std::int32_t& pos, int size, std::uint8_t*& at)
 {
     at = nullptr;
-    if (!tableSpace(pos, size))
-        return false;
-    if (pass_ == 2) {
-        Bytes& t = prog_.verb(fn_).*table;
-        if (static_cast<std::size_t>(pos + size) > t.size()) {
-            fail(14);
-            return false;
-        }
-        at = t.data() + pos;
+    const std::int32_t next = pos + size;
+    if (next > kMaxTableBytes)
+        return takeFailed();
+    if ((stepFlags_ & kStepAppends) == 0) {
+        stepFlags_ |= kStepAppends;
+        stepAppend_.appendFile = f_;
+        stepAppend_.appendLine = static_cast<std::int16_t>(y_);
+        stepAppend_.appendColumn = static_cast<std::uint8_t>(x_);
     }
-    pos += size;
+    Bytes& b = stage_[static_cast<std::size_t>(table)];
+    if (static_cast<std::size_t>(next) > b.size())
+        b.resize(std::max<std::size_t>(static_cast<std::size_t>(next), 2 * b.size()));
+    at = b.data() + pos;
+    pos = next;
     return true;
 }
 
-bool Translator::appendOpcode(std::uint16_t word)
+inline bool Translator::appendOpcode(std::uint16_t word)
 {
     std::uint8_t* at;
-    if (!take(&VerbRecType::Reihe1adr, reihePos_, 2, at))
+    if (!take(kReihe, reihePos_, 2, at))
         return false;
     if (at)
         ddc::putU16(at, word);
@@ -592,30 +699,30 @@ bool Translator::appendOpcode(std::uint16_t word)
     return true;
 }
 
-bool Translator::appendParam(TypeSet typ, std::int16_t value)
+inline bool Translator::appendParam(TypeSet typ, std::int16_t value)
 {
     std::uint8_t* at;
-    if (!take(&VerbRecType::STO1adr, stoPos_, paramEntrySize(typ), at))
+    if (!take(kSTO, stoPos_, paramEntrySize(typ), at))
         return false;
     if (at)
         putParamInt(at, typ, value);
     return true;
 }
 
-bool Translator::appendAdrs(CellHandle h)
+inline bool Translator::appendAdrs(CellHandle h)
 {
     std::uint8_t* at;
-    if (!take(&VerbRecType::STO1adr, stoPos_, paramEntrySize(ADRS), at))
+    if (!take(kSTO, stoPos_, paramEntrySize(ADRS), at))
         return false;
     if (at)
         putParamAdrs(at, h);
     return true;
 }
 
-bool Translator::appendReal(const ddc::Real48Bytes& r, double v, bool checkRange)
+inline bool Translator::appendReal(const ddc::Real48Bytes& r, double v, bool checkRange)
 {
     std::uint8_t* at;
-    if ((checkRange && !rangeOk(v)) || !take(&VerbRecType::STO1adr, stoPos_, paramEntrySize(REA), at))
+    if ((checkRange && !rangeOk(v)) || !take(kSTO, stoPos_, paramEntrySize(REA), at))
         return false;
     if (at)
         putParamReal(at, r);
@@ -632,20 +739,20 @@ bool Translator::appendRealValue(long double v)
     return appendReal(r, ddc::decodeReal48(r));
 }
 
-bool Translator::appendCell(const ddc::Real48Bytes& r, double v)
+inline bool Translator::appendCell(const ddc::Real48Bytes& r, double v)
 {
     std::uint8_t* at;
-    if (!rangeOk(v) || !take(&VerbRecType::ASTO0adr, astoPos_, reallength, at))
+    if (!rangeOk(v) || !take(kASTO, astoPos_, reallength, at))
         return false;
     if (at)
         std::memcpy(at, r.data(), reallength);
     return true;
 }
 
-bool Translator::appendWorking(const ddc::Real48Bytes& r, double v)
+inline bool Translator::appendWorking(const ddc::Real48Bytes& r, double v)
 {
     std::uint8_t* at;
-    if (!rangeOk(v) || !take(&VerbRecType::ASO1adr, asoPos_, reallength, at))
+    if (!rangeOk(v) || !take(kASO, asoPos_, reallength, at))
         return false;
     if (at)
         std::memcpy(at, r.data(), reallength);
@@ -668,70 +775,52 @@ bool Translator::ResetPtr(int n)
     fn_ = n + 1;
     progress_.function = fn_;
     workCRef_.clear();
+    workCRef_.reserve(1024);
     marke_.clear();
     clearLabels();
     prog_.marke_nr = 0;
     stoPos_ = astoPos_ = asoPos_ = reihePos_ = 0;
     pveWords_ = 0;
-    tablesReady_ = false;
-    if (pass_ == 2 && fn_ <= pass1Functions_) {
-        QString err;
-        if (prog_.LoadVerbList(fn_, tempDir_, &err) != TranslatedProgram::LoadResult::Loaded ||
-            !prog_.verb(fn_).symbolTablesAllocated) {
-            failFile(err);
-            return false;
-        }
-        tablesReady_ = true;
-    }
     return true;
 }
 
 bool Translator::endFunction()
 {
+    // Pass 1 only (pass 2 plays the end of the function back): the tables at their lengths, with
+    // the values stored and the branches resolved; the engine's tables zero.
     const int n = ++prog_.Regfktanz;
     VerbRecType& v = prog_.verb(n);
-    QString err;
-    if (pass_ == 1) {
-        v.STO1Len = static_cast<std::int16_t>(stoPos_);
-        v.ASTO1Len = static_cast<std::int16_t>(astoPos_);
-        v.ASO1Len = static_cast<std::int16_t>(asoPos_);
-        v.Reihe1Len = static_cast<std::int16_t>(reihePos_);
-        v.CRefLen = static_cast<std::int32_t>(workCRef_.size()) * CRefListLength;
-        // GetmemVerbList: the previous function goes to its temporary file first.
-        if (n > 1 && !prog_.SaveVerbList(n - 1, tempDir_, &err)) {
-            failFile(err);
-            return false;
-        }
-        v.STO1adr.assign(static_cast<std::size_t>(stoPos_), 0);
-        v.ASTO0adr.assign(static_cast<std::size_t>(astoPos_), 0);
-        v.CRefadr = workCRef_;
-        v.symbolTablesAllocated = true;
-        prog_.GetmemVerbListohneASTO0(n);
-        return true;
-    }
-    if (v.STO1Len != stoPos_ || v.ASTO1Len != astoPos_ || v.ASO1Len != asoPos_ || v.Reihe1Len != reihePos_ ||
-        v.CRefLen != static_cast<std::int32_t>(workCRef_.size()) * CRefListLength) {
-        failFile(QStringLiteral("Die Quelle %1 hat sich w\u00e4hrend der \u00dcbersetzung ge\u00e4ndert.").arg(g_.Simfile));
-        return false;
-    }
-    v.CRefadr = workCRef_;
+    v.STO1Len = static_cast<std::int16_t>(stoPos_);
+    v.ASTO1Len = static_cast<std::int16_t>(astoPos_);
+    v.ASO1Len = static_cast<std::int16_t>(asoPos_);
+    v.Reihe1Len = static_cast<std::int16_t>(reihePos_);
+    v.CRefLen = static_cast<std::int32_t>(workCRef_.size()) * CRefListLength;
+    auto built = [this](Table t, std::int32_t len) {
+        const Bytes& b = stage_[static_cast<std::size_t>(t)];
+        return Bytes(b.begin(), b.begin() + len);
+    };
+    v.STO1adr = built(kSTO, stoPos_);
+    v.ASTO0adr = built(kASTO, astoPos_);
+    v.ASO1adr = built(kASO, asoPos_);
+    v.Reihe1adr = built(kReihe, reihePos_);
+    v.ASO0adr.assign(static_cast<std::size_t>(asoPos_), 0);
+    v.ASTO1adr.assign(static_cast<std::size_t>(astoPos_), 0);
+    v.CRefadr = std::move(workCRef_);
+    v.marke1adr.assign(maxmarke, marke1_type_rec{});
     for (std::size_t i = 0; i < marke_.size() && i < v.marke1adr.size(); ++i) {
         const marke_type_rec& m = marke_[i];
         v.marke1adr[i] = marke1_type_rec{m.reihe_, m.STO_, m.ASO_, m.neu_nr};
     }
-    if (!prog_.SaveVerbList(n, tempDir_, &err)) {
-        failFile(err);
-        return false;
-    }
+    v.symbolTablesAllocated = true;
+    v.runTablesAllocated = true;
+    stepFlags_ |= kStepEnde;
     return true;
 }
 
 void Translator::resolveBranch(marke_type_rec& m)
 {
     m.found = true;
-    if (pass_ != 2)
-        return;
-    Bytes& sto = prog_.verb(fn_).STO1adr;
+    Bytes& sto = stage_[kSTO];
     // Count the entries from the first placeholder up to the label.
     int cA = 0, cI = 0, cD = 0, cR = 0;
     std::size_t p = static_cast<std::size_t>(m.STO_);
@@ -836,6 +925,7 @@ bool Translator::MN(int command)
         break;
     case cmd::GRAF:
         g_.graf_aktiv = 1;
+        stepFlags_ |= kStepGraf;
         break;
     case cmd::INTF:
         ok = paramN() && paramN();
@@ -871,18 +961,18 @@ bool Translator::MN(int command)
     progress_.function = prog_.Regfktanz + 1;
     progress_.inInclude = !includes_.empty();
     if (!progress_.inInclude)
-        progress_.gaugeValue = pass_ == 1 ? y_ : mainFile_->lineCount() + 1 + y_;
+        progress_.gaugeValue = y_;
     return !stopped_;
 }
 
-bool Translator::paramR()
+inline bool Translator::paramR()
 {
     ddc::Real48Bytes r;
     double v;
     return readReal48(r, v) && appendReal(r, v);
 }
 
-bool Translator::paramN()
+inline bool Translator::paramN()
 {
     std::int64_t v;
     return readInteger(v) && appendParam(INTG, low16(v));
@@ -917,7 +1007,7 @@ bool Translator::paramB()
 bool Translator::paramS() { return symbolParam(true); }
 bool Translator::paramO() { return symbolParam(false); }
 
-bool Translator::paramW()
+inline bool Translator::paramW()
 {
     ddc::Real48Bytes r;
     double v;
@@ -941,7 +1031,11 @@ bool Translator::symbolParam(bool withInitialValue)
         return false;
     }
     CRefListType e;
-    e.Symb = upper(term.substr(0, 4));
+    // The key holds the first four characters in upper case.
+    const std::size_t n = static_cast<std::size_t>(key >> 32);
+    e.Symb.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        e.Symb[i] = static_cast<char>((key >> (8 * i)) & 0xFF);
     e.Symbadr = h;
     workCRef_.push_back(std::move(e));
     symbols_.insert(key, h);
@@ -1082,7 +1176,7 @@ bool Translator::cmdPVE()
     m.reihe_ = reihePos_;
     m.STO_ = stoPos_;
     m.ASO_ = asoPos_;
-    const std::size_t b = std::hash<std::string>{}(m.symb) % kLabelBuckets;
+    const std::size_t b = labelHash(m.symb) % kLabelBuckets;
     const int index = static_cast<int>(marke_.size());
     if (labelHead_[b] < 0)
         labelHead_[b] = index;
@@ -1105,7 +1199,7 @@ bool Translator::cmdMark()
     // Every pending branch with this label is placed here, in the order of recording; a branch
     // placed before means the label is placed twice.
     bool any = false;
-    for (int i = labelHead_[std::hash<std::string>{}(label) % kLabelBuckets]; i >= 0;) {
+    for (int i = labelHead_[labelHash(label) % kLabelBuckets]; i >= 0;) {
         marke_type_rec& m = marke_[static_cast<std::size_t>(i)];
         i = m.nextSameBucket;
         if (m.symb != label)
@@ -1230,6 +1324,7 @@ bool Translator::cmdInclude()
     f_ = inc;
     y_ = 1;
     x_ = 1;
+    atLine();
     g_.WorkFilePath = f_->path();
     return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The translator of the control language: reads the run file (and its includes) twice with the
-// same parser - pass 1 measures and allocates the tables of every controller function and parks
-// part of them in temporary files "rfkt<n>.tmp" in the project directory, pass 2 fills them and
-// resolves the forward branches - and leaves the translated program (TranslatedProgram) in memory,
-// or reports the first error with its number, file, line and column.
+// The translator of the control language, in two passes over the run file (and its includes):
+// pass 1 reads the text and builds the tables of every controller function with their values,
+// the forward branches resolved; pass 2, which would read the same text with the same grammar,
+// plays back what pass 1 recorded of each statement (progress, files, the errors only pass 2
+// reports) and writes each function's temporary file "rfkt<n>.tmp" in the project directory once,
+// at its "ENDE". It leaves the translated program (TranslatedProgram) in memory, or reports the
+// first error with its number, file, line and column.
 //
 // It needs no window. A caller either runs it in one go (run()) or steps it one statement at a
 // time (begin(), then step() until it returns false), so that a dialog can drive it from the event
@@ -174,10 +176,12 @@ private:
     bool appendRealValue(long double v);
     bool appendCell(const ddc::Real48Bytes& r, double v);
     bool appendWorking(const ddc::Real48Bytes& r, double v);
-    bool tableSpace(std::int32_t pos, int size);
+    /// The tables of the current function that statements append to.
+    enum Table { kSTO, kASTO, kASO, kReihe, kTableCount };
     /// Reserves `size` bytes at `pos` of a table of the current function: pass 1 only counts,
     /// pass 2 also gives where to write. False (error reported) when there is no room.
-    bool take(Bytes VerbRecType::*table, std::int32_t& pos, int size, std::uint8_t*& at);
+    bool take(Table table, std::int32_t& pos, int size, std::uint8_t*& at);
+    bool takeFailed();
 
     // Functions.
     bool InitPtr();
@@ -200,9 +204,19 @@ private:
     std::unordered_map<std::string, const SourceFile*> includeLookups_;
     const SourceFile* mainFile_ = nullptr;
 
-    // Reading position.
+    // Reading position, and the line y_ of f_.
     const SourceFile* f_ = nullptr;
     int y_ = 1, x_ = 1;
+    const char* lp_ = nullptr;
+    int ll_ = 0;
+    const char* bytesEnd_ = nullptr;   // the reader may look at the file's bytes up to here
+    void atLine()
+    {
+        const std::string_view l = f_->line(y_);
+        lp_ = l.data();
+        ll_ = static_cast<int>(l.size());
+        bytesEnd_ = f_->bytesEnd();
+    }
     std::vector<IncludeFrame> includes_;   // saved positions of the including files
     bool failed_ = false;
     bool stopped_ = false;                 // "STOP" read
@@ -214,7 +228,31 @@ private:
     bool TR_AKT = true;
     std::array<std::string, 30> Bed_TR;   // conditional-translation symbols (first four characters)
     int fn_ = 1;                           // function being read
-    bool tablesReady_ = false;             // pass 2: the current function's tables are loaded
+    // Pass 1 builds the current function's tables here, their values included.
+    std::array<Bytes, kTableCount> stage_;
+
+    // Pass 2 reads the same text with the same grammar and so makes the same appends as pass 1
+    // (which has stored them): what each of its statements does besides is kept from pass 1 and
+    // played back, step by step, with the same progress, files and errors.
+    struct StepRecord {
+        const SourceFile* file = nullptr;        // the file being read after the statement
+        // Where the statement made its first append (reported as error 29 when no function
+        // takes it, after the last "ENDE").
+        const SourceFile* appendFile = nullptr;
+        std::int32_t statements = 0;
+        std::int16_t y = 0;                      // line after the statement (1..401)
+        std::int16_t appendLine = 0;
+        std::uint8_t appendColumn = 0;           // 1..81
+        std::uint8_t function = 0;               // 1..11
+        std::uint8_t flags = 0;                  // kStepGraf, kStepEnde, kStepStop, kStepAppends
+        bool inInclude = false;
+    };
+    static constexpr std::uint8_t kStepGraf = 1, kStepEnde = 2, kStepStop = 4, kStepAppends = 8;
+    std::vector<StepRecord> steps_;
+    std::size_t replayed_ = 0;
+    std::uint8_t stepFlags_ = 0;
+    StepRecord stepAppend_;
+    bool replayStep();
     std::int32_t stoPos_ = 0, astoPos_ = 0, asoPos_ = 0, reihePos_ = 0;
     int pveWords_ = 0;
     std::vector<CRefListType> workCRef_;   // working cross-reference list of the current function
@@ -234,12 +272,12 @@ private:
         void insert(std::uint64_t key, CellHandle cell);
 
     private:
-        struct Slot {
-            std::uint64_t key = 0;  // 0: empty (a key holds the name's length, never 0)
-            CellHandle cell = kNoCell;
-        };
+        // A slot holds the key (its first four characters and their count, 35 bits, never 0) and
+        // the cell handle (24 bits) above it; 0 is an empty slot.
+        static constexpr std::uint64_t kKeyMask = (1ULL << 35) - 1;
+        static constexpr int kCellShift = 35;
         std::size_t slotOf(std::uint64_t key) const;
-        std::vector<Slot> slots_;
+        std::vector<std::uint64_t> slots_;
         std::size_t used_ = 0;
     };
     SymbolIndex symbols_;

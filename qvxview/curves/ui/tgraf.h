@@ -115,6 +115,42 @@ public:
     void Ende1Click();
     void NchstesBild1Click();
 
+    // --- Curve arithmetic ("&Mathe", "Form&eleditor" and the popup menu of a name label) ----------
+    void Integration1Click();
+    void Integration2Click();
+    void Differenzierung1Click();
+    void Differenzierung2Click();
+    void Mittelwert1Click();
+    void Mittelwert2Click();
+    void Streuung1Click();
+    void Streuung2Click();
+    void Korrelation1Click();
+    void Leistungsdichte1Click();
+    void Filtern1Click();
+    void Addmconst1Click();
+    void Multmconst1Click();
+    void Maximum1Click();
+    void Minimum1Click();
+    void Modell1Click();
+    void Formeleditor1Click();
+
+    // --- Curve editing and file commands ("&Datei", "&Kurven", "Farbe ändern") -------------------
+    void Kurvenkopieren1Click();
+    void Kurvenzusammenfgen1Click();
+    void SpeichernbildClick();
+    void Speichernunter1Click();
+    void Exportieren1Click();
+    void Drucken1Click();
+    void Namenbearbeiten1Click();
+    void Lschen1Click();
+    void SpeichernkurveClick();
+    void Duplizieren1Click();
+    void Sortieren1Click();
+    void Farbendern1Click();
+    /// The picture "Drucken" prints: a copy of the plot with a black frame, the curve names in
+    /// the default colours and, in the readout, the values, the cursor line and the X readout.
+    QImage PrintBitmap() const;
+
     /// The window became the active child: a display option whose item says it is off is off.
     void FormActivate();
     /// Runs the handler of an item as its menu would.
@@ -148,6 +184,18 @@ private:
     void kurvenMenuOpened();
     void dateiMenuOpened();
     bool readoutMode() const;
+    /// Runs the curve arithmetic or editing command of a handler; false when it is none of them.
+    bool runCurveCommand(const QString& handler);
+    /// A command that shows the curve chooser in mode `word` and puts the previous mode back
+    /// after it; `onOk` runs after OK, still in that mode.
+    void chooserCommand(const QString& word, const std::function<void()>& onOk);
+    /// An in-place change of the slot's samples: hourglass, the change, redraw in the view shown,
+    /// the readout refreshed in getwerte.
+    void inPlace(const std::function<void()>& change);
+    void rangeCommand(const QString& word, bool withChooser);
+    void extremeCommand(bool maximum);
+    void constantCommand(bool multiply);
+    void copyCommand(bool join);
     template <class F>
     void drawing(F&& f);
 

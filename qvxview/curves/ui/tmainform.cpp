@@ -6,7 +6,9 @@
 #include "common/paths.h"
 #include "common/sharedinikeys.h"
 #include "qvxview/curves/checked.h"
+#include "qvxview/curves/curvearithmetic.h"
 #include "qvxview/curves/curveselection.h"
+#include "qvxview/curves/ui/childmenus.h"
 #include "qvxview/curves/ui/modal.h"
 #include "qvxview/curves/ui/tauswahldlg.h"
 #include "qvxview/curves/ui/tdlgoptionen.h"
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMdiArea>
@@ -23,6 +26,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPrinter>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcQvxviewInstance, "qvxview.instance", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcQvxviewLoad, "qvxview.load", QtWarningMsg)
@@ -47,6 +52,9 @@ TMainForm::TMainForm(QWidget* parent)
     mdi_->viewport()->installEventFilter(this);
     setCentralWidget(mdi_);
     chooser_ = [this](Tgraf&) { return runCurveChooser(*this); };
+    // Mean, spread and correlation over a picked range are the curve window's own.
+    rangeCommands_ = std::make_unique<CurveRangeCommands>(store_, modes_);
+    ports_.range = rangeCommands_.get();
     buildMenus();
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* g = w ? qobject_cast<Tgraf*>(w->widget()) : nullptr)
@@ -75,6 +83,43 @@ const TMainForm::CurveCommand* TMainForm::curveCommand(const QString& handler) c
 {
     const auto it = curveCommands_.constFind(handler);
     return it == curveCommands_.constEnd() ? nullptr : &it.value();
+}
+
+std::unique_ptr<QPrinter> TMainForm::choosePrinter(QWidget* parent)
+{
+    return printer_ ? printer_(parent) : choosePrinterByDialog(parent);
+}
+
+std::optional<TColor> TMainForm::chooseColour(TColor current, QWidget* parent)
+{
+    if (colour_)
+        return colour_(current, parent);
+    const QColor c = QColorDialog::getColor(QColor::fromRgb(rgbOf(current)), parent);
+    if (!c.isValid())
+        return std::nullopt;
+    return colorOf(c.rgb());
+}
+
+bool TMainForm::openFormulaEditor()
+{
+    if (!formulaEditor_)
+        return false;
+    if (!formulaEditorWindow_) {
+        QWidget* editor = formulaEditor_(*this);
+        if (!editor)
+            return false;
+        QMdiSubWindow* sub = mdi_->addSubWindow(editor);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(488, 290);
+        formulaEditorWindow_ = sub;
+    }
+    QMdiSubWindow* sub = formulaEditorWindow_;
+    sub->show();
+    mdi_->setActiveSubWindow(sub);
+    // A menu of the menu bar gives the focus back to the window it was opened from once its
+    // command has returned: the editor takes it again after that.
+    QTimer::singleShot(0, sub, [this, sub] { mdi_->setActiveSubWindow(sub); });
+    return true;
 }
 
 // --- Menus -------------------------------------------------------------------------------------------
@@ -162,6 +207,8 @@ void TMainForm::updateMenuBar()
     QList<QAction*> top = mainTop_;
     if (Tgraf* g = activeCurveWindow())
         top = g->menuBarActions() + mainTop_.mid(1);
+    else if (const QMdiSubWindow* w = mdi_->activeSubWindow(); w && dynamic_cast<const ChildMenus*>(w->widget()))
+        top = dynamic_cast<const ChildMenus*>(w->widget())->childMenuBarActions() + mainTop_.mid(1);
     bar->addActions(top);
 }
 
@@ -397,9 +444,8 @@ void TMainForm::Streukurve_lesenClick()
         const QString file = ddc::dialogs().openFile(r);
         if (!file.isEmpty()) {
             settings_.DataDirectory = ddc::dirOf(file);
-            store_.CurrentSlot = 1;
-            store_.OpenWindowCount = 1;
-            store_.slot(1).FileName = file;
+            // The scatter-curve window keeps the archive's name itself; the curve windows'
+            // slots stay as they are.
             scatterWindow_(file);
         }
     }

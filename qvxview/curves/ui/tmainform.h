@@ -18,11 +18,15 @@
 #include "qvxview/curves/magnification.h"
 #include "qvxview/curves/modemachine.h"
 #include "qvxview/curves/pictureloading.h"
+#include "qvxview/curves/ui/curvehandovers.h"
 #include "qvxview/curves/ui/menuitems.h"
+#include "qvxview/curves/ui/printerseam.h"
 
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -30,6 +34,11 @@
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPrinter;
+
+namespace qvxview {
+class CurveRangeCommands;
+}
 
 namespace qvxview::ui {
 
@@ -100,6 +109,25 @@ public:
     void setProtocolWindow(FileWindow w) { protocolWindow_ = std::move(w); }
     void setArchiveProtocolWindow(FileWindow w) { archiveWindow_ = std::move(w); }
 
+    /// The printer of "Drucken" in the curve window and the other windows that print (print
+    /// dialog unless replaced; tests install a PDF printer). nullptr when the user cancelled.
+    void setPrinterChooser(PrinterChooser c) { printer_ = std::move(c); }
+    std::unique_ptr<QPrinter> choosePrinter(QWidget* parent);
+    /// The colour dialog of "Farbe ändern" (QColorDialog unless replaced).
+    void setColourChooser(ColourChooser c) { colour_ = std::move(c); }
+    std::optional<TColor> chooseColour(TColor current, QWidget* parent);
+    /// Hand-overs of the curve window's analysis commands (see curvehandovers.h).
+    void setCorrelationDialog(CorrelationDialog d) { correlation_ = std::move(d); }
+    const CorrelationDialog& correlationDialog() const { return correlation_; }
+    void setModelPort(ModelPort* p) { modelPort_ = p; }
+    ModelPort* modelPort() const { return modelPort_; }
+    void setFormulaEditorFactory(FormulaEditorFactory f) { formulaEditor_ = std::move(f); }
+    /// "Form&eleditor": the one formula editor window, created (488 x 290) when there is none,
+    /// then shown. False when no formula editor is installed.
+    bool openFormulaEditor();
+    /// The formula editor's MDI child while it is open.
+    QMdiSubWindow* formulaEditorWindow() const { return formulaEditorWindow_; }
+
     // --- Handlers ---------------------------------------------------------------------------------
     void Bildladenclick();
     void Streukurve_lesenClick();
@@ -118,6 +146,8 @@ public:
     void bringToFront();
     /// A curve window closed: the arrangement items follow the number of children left.
     void childWindowClosed(QMdiSubWindow* gone);
+    /// "Nebeneinander", "Überlappend" and "Symbole anordnen" of "&Fenster".
+    void setArrangeItemsEnabled(bool on);
     /// Sets the menu bar for the active child.
     void updateMenuBar();
     void setBusy(bool busy) override;
@@ -136,7 +166,6 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QString& handler);
     void applyEnglishCaptions();
     void fillWindowMenu();
-    void setArrangeItemsEnabled(bool on);
 
     CurveStore store_;
     EvaluationSettings settings_;
@@ -152,6 +181,13 @@ private:
     FileWindow scatterWindow_;
     FileWindow protocolWindow_;
     FileWindow archiveWindow_;
+    std::unique_ptr<CurveRangeCommands> rangeCommands_;
+    PrinterChooser printer_;
+    ColourChooser colour_;
+    CorrelationDialog correlation_;
+    ModelPort* modelPort_ = nullptr;
+    FormulaEditorFactory formulaEditor_;
+    QPointer<QMdiSubWindow> formulaEditorWindow_;
 
     QMdiArea* mdi_ = nullptr;
     MenuItems menu_;

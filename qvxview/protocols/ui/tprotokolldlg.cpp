@@ -4,8 +4,12 @@
 #include "common/dialogs.h"
 #include "common/help.h"
 #include "common/tcolor.h"
+#include "qvxview/protocols/csvprotocol.h"
 #include "qvxview/protocols/protocolarchive.h"
 #include "qvxview/protocols/protocolform.h"
+#include "qvxview/protocols/protocolscatter.h"
+#include "qvxview/protocols/setuppicture.h"
+#include "qvxview/protocols/testend.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -158,7 +162,21 @@ Tprotokolldlg::Tprotokolldlg(const EvaluationSettings& settings, ProtocolGlobals
     buildWindow();
     FormCreate(model_);
     connectEdits();
+    installCommands();
     refresh();
+}
+
+void Tprotokolldlg::installCommands()
+{
+    model_.setCsvReader([](ProtocolModel& m, const QString& file) { ReadCsvProtocol(m, file); });
+    const std::pair<const char*, void (*)(ProtocolModel&)> commands[] = {
+        {"BitBtn2", &qvxview::BitBtn2Click},   {"BitBtn3", &qvxview::BitBtn3Click},   {"BitBtn5", &qvxview::BitBtn5Click},
+        {"BitBtn6", &qvxview::BitBtn6Click},   {"BitBtn7", &qvxview::BitBtn7Click},   {"BitBtn8", &qvxview::BitBtn8Click},
+        {"BitBtn9", &qvxview::BitBtn9Click},   {"BitBtn10", &qvxview::BitBtn7Click},  {"BitBtn11", &qvxview::BitBtn11Click},
+        {"BitBtn12", &qvxview::BitBtn12Click},
+    };
+    for (const auto& [button, f] : commands)
+        setCommand(QString::fromLatin1(button), [this, f] { f(model_); });
 }
 
 Tprotokolldlg::~Tprotokolldlg() = default;
@@ -429,6 +447,12 @@ void Tprotokolldlg::connectEdits()
                 archiveBoxClicked(model_, a, on);
         });
     }
+    // The range of the scatter panel is read from the model.
+    for (const char* range : {"Edit43", "Edit44"})
+        connect(edit(QString::fromLatin1(range)), &QLineEdit::textChanged, this, [this, range](const QString& t) {
+            if (!refreshing_)
+                model_.setCaption(QString::fromLatin1(range), t);
+        });
     connect(qobject_cast<QCheckBox*>(component(QStringLiteral("CheckBox16"))), &QCheckBox::toggled, this, [this](bool on) {
         if (!refreshing_)
             model_.SecondPage = on;

@@ -90,8 +90,9 @@ public:
 
     /// How "Drucken" gets its printer; without one the default printer.
     void setPrinterChooser(PrinterChooser c) { printerChooser_ = std::move(c); }
-    /// A command of a button whose work is not in this window ("BitBtn2", "BitBtn3", "BitBtn5" ..
-    /// "BitBtn12"); until one is installed the button says it is not available yet.
+    /// The command of a button whose work is not in this window ("BitBtn2", "BitBtn3", "BitBtn5" ..
+    /// "BitBtn12"; the window installs its own at creation); a button without one says it is not
+    /// available yet.
     void setCommand(const QString& button, std::function<void()> command);
 
     // Handlers.
@@ -116,6 +117,9 @@ private:
     QWidget* buildPage(int a);
     void buildRightColumn();
     void connectEdits();
+    /// The CSV reader and the commands of the set-up picture, the test end and the scatter and
+    /// marker panels.
+    void installCommands();
     void runCommand(const QString& button);
     void commentEdited(int a);
     void showGrid(QTableWidget* w, const ProtocolGrid& g);

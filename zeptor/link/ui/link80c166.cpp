@@ -28,20 +28,16 @@ Link80C166::Link80C166(LinkHost& host, TfrmZeptor& main, TfdlgTranslator* transl
     host.link().setOperations80C166(ops_.get());
 }
 
+void firmware80C166Click(TfrmZeptor& main)
+{
+    runFirmware80C166(main, [](const QString& device, std::uint32_t baud) -> std::unique_ptr<Transport> {
+        return std::make_unique<SerialTransport>(device, baud);
+    });
+}
+
 Link80C166* install80C166(LinkHost& host, TfrmZeptor& main, TfdlgTranslator* translator)
 {
-    auto* l = new Link80C166(host, main, translator);
-    TfrmZeptor* m = &main;
-    main.setHandler(QStringLiteral("Firmware1Click"), [m] {
-        if (m->globals().isAdsp2191()) {
-            ddc::showMessage(ddc::notAvailableText(QStringLiteral("Firmware")), ddc::MsgIcon::Information);
-            return;
-        }
-        runFirmware80C166(*m, [](const QString& device, std::uint32_t baud) -> std::unique_ptr<Transport> {
-            return std::make_unique<SerialTransport>(device, baud);
-        });
-    });
-    return l;
+    return new Link80C166(host, main, translator);
 }
 
 } // namespace zeptor

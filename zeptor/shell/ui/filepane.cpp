@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,10 @@ FilePane::FilePane(std::vector<Filter> filters, Parts parts, QWidget* parent) : 
         dirs_->setObjectName(QStringLiteral("directoryList"));
         right->addWidget(dirs_, 1);
         connect(dirs_, &QListWidget::itemActivated, this, [this](QListWidgetItem* it) { enterDirectory(it->text()); });
+        // Return in the directory list enters the directory and goes no further: the list lets the
+        // key through to the dialog, whose default button would end the dialog in the directory
+        // just left.
+        dirs_->installEventFilter(this);
     } else {
         right->addStretch(1);
     }
@@ -78,6 +83,18 @@ FilePane::FilePane(std::vector<Filter> filters, Parts parts, QWidget* parent) : 
     }
     row->addLayout(left, 1);
     row->addLayout(right, 1);
+}
+
+bool FilePane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dirs_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dirs_->currentItem()) {
+            enterDirectory(dirs_->currentItem()->text());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FilePane::setDirectory(const QString& dir)

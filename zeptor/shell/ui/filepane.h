@@ -62,6 +62,9 @@ signals:
     void fileActivated(const QString& path);
     void directoryChanged(const QString& dir);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
     void enterDirectory(const QString& entry);

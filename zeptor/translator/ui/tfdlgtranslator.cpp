@@ -174,12 +174,14 @@ void TfdlgTranslator::translate(const QString& runFile, std::function<void(bool)
     }
     busy_ = true;
     done_ = std::move(done);
+    // The first slice comes before the dialog is painted (a call queued before the dialog's
+    // repaints are), so that a short translation paints its result only.
+    QMetaObject::invokeMethod(this, &TfdlgTranslator::tick, Qt::QueuedConnection);
     move(150, 100);
     shownPass_ = 0;
     Showtranslator();
     show();
     raise();
-    timer_->start();
 }
 
 void TfdlgTranslator::Showtranslator()
@@ -221,14 +223,17 @@ void TfdlgTranslator::tick()
         finish();
         return;
     }
-    // One statement of the run file per turn of the event loop; statements of included files
-    // follow each other until a few milliseconds have passed.
+    // Statements follow each other until the slice's time is used up (the clock is asked every
+    // few statements); then the event loop turns, so that Cancel, repainting and the counters
+    // keep up while the statements cost next to nothing each.
     QElapsedTimer slice;
     slice.start();
+    const qint64 budget = static_cast<qint64>(sliceMs_) * 1000000;
     bool more = true;
+    int steps = 0;
     do {
         more = tr_.step();
-    } while (more && tr_.progress().inInclude && slice.elapsed() < kSliceMs);
+    } while (more && ((++steps % kStepsPerClock) != 0 || slice.nsecsElapsed() < budget));
     if (!more) {
         finish();
         return;

@@ -4,11 +4,10 @@
 // follows on OK - the simulation ('S') or the transfer to the controller ('M').
 //
 // It is the main window's translator (TranslatorPort) and owns the one Translator, whose
-// translated program the code generator, the engine and the link read. The translation runs
-// statement by statement from zero-time timers: after each statement of the run file itself the
-// event loop turns (and at least every few milliseconds inside includes), so Cancel, repainting
-// and other commands arrive while it runs. While it runs no second translation starts and the
-// main window does not close.
+// translated program the code generator, the engine and the link read. The translation runs in
+// slices from zero-time timers: statements follow each other for a few milliseconds, then the
+// event loop turns, so Cancel, repainting and other commands arrive while it runs. While it runs
+// no second translation starts and the main window does not close.
 
 #include "zeptor/shell/zeptorshell.h"
 #include "zeptor/codegen/codegen.h"
@@ -17,6 +16,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -103,8 +103,13 @@ public:
     QPushButton* bbnHelpBtn() const { return bbnHelpBtn_; }
 
     static constexpr int kHelpTranslator = 10;
-    /// Time one turn of the event loop may spend on statements of included files.
+    /// Time one turn of the event loop spends on statements: short enough that Cancel takes
+    /// effect well within 20 ms and the gauge moves.
     static constexpr int kSliceMs = 8;
+    /// Statements between two looks at the clock.
+    static constexpr int kStepsPerClock = 16;
+    /// Another slice time (tests: 0 gives kStepsPerClock statements per turn).
+    void setSliceMs(int ms) { sliceMs_ = std::max(0, ms); }
     /// The counters are drawn at most this often (and at every pass change and the end).
     static constexpr int kShowIntervalMs = 40;
 
@@ -132,6 +137,7 @@ private:
     char runSimKey_ = 0;
     AktAusg_type runProcessFlg_ = SIM;
     int shownPass_ = 0;
+    int sliceMs_ = kSliceMs;
     QElapsedTimer shown_;
     QTimer* timer_;
 

@@ -1,5 +1,7 @@
 #include "zeptor/visualisation/ui/tfrmgsim.h"
 
+#include "zeptor/visualisation/flashprotocol.h"
+
 #include "common/ui/tcolorqt.h"
 #include "common/captions.h"
 #include "common/dialogs.h"
@@ -11,6 +13,9 @@
 #include "zeptor/project/mspfile.h"
 #include "zeptor/visualisation/controllerreads.h"
 #include "zeptor/visualisation/ui/pagearea.h"
+#include "zeptor/visualisation/ui/protocolpanel.h"
+#include "zeptor/visualisation/ui/tfrmgetwert.h"
+#include "zeptor/visualisation/ui/tfrmminimonitor.h"
 #include "zeptor/visualisation/ui/visualisationhost.h"
 
 #include <QAction>
@@ -160,6 +165,11 @@ void TDigitBox::paintEvent(QPaintEvent*)
         p.drawText(QPoint(x_[static_cast<std::size_t>(k)], 2 + ascent), QString(digits_[k]));
 }
 
+void TDigitBox::mouseDoubleClickEvent(QMouseEvent*)
+{
+    emit doubleClicked();
+}
+
 TTagLabel::TTagLabel(int tag, QWidget* parent) : QLabel(QStringLiteral("_____"), parent), tag_(tag)
 {
     setFont(smallFont());
@@ -183,7 +193,7 @@ enum class TfrmGSim::Cmd {
     Start, Halt, Weiter, SetVariable, SetWerte, Achsbezeichnung, Balken, Zeitverlauf, Technologie, Seitenname,
     Zuordnungsliste,
     BildSpeichern, Drucken, LgbadSpeichern, Streukurven, Protokoll, Umgebung, Fehlermeldungen, Norm, Get, Voll,
-    Schliessen, NotYet,
+    Schliessen, NotYet, NOxAnhaengen, NOxNeu, ProtokollVorbereiten,
 };
 
 TfrmGSim::TfrmGSim(VisualisationHost& host, TfrmZeptor& main, TfrmModule* engine, TranslatedProgram& program,
@@ -201,6 +211,7 @@ TfrmGSim::TfrmGSim(VisualisationHost& host, TfrmZeptor& main, TfrmModule* engine
     visu_.setSurface(&anzeige_->surface());
     visu_.tech.setWindow(this);
     visu_.tech.setDialogs(host_.pageDialogs());
+    installPageWindowParts(*this, visu_);
 
     frame_ = new QTimer(this);
     frame_->setInterval(kFrameMs);
@@ -269,6 +280,7 @@ void TfrmGSim::FormCreate()
     }
     if (g.english())
         applyEnglishCaptions();
+    miniMonitor_ = std::make_unique<MiniMonitorHost>(main_, visu_);
     connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this, &TfrmGSim::subWindowActivated);
 }
 
@@ -302,9 +314,7 @@ void TfrmGSim::buildWidgets()
     }
     scxUserForm_ = new TPageArea(this);
     scxUserForm_->hide();
-    Panel1_ = new QWidget(this);
-    Panel1_->setObjectName(QStringLiteral("Panel1"));
-    Panel1_->hide();
+    Panel1_ = new TProtocolPanel(visu_, this);
 
     status_ = new QGroupBox(this);
     status_->setObjectName(QStringLiteral("gboStatus"));
@@ -321,6 +331,7 @@ void TfrmGSim::buildWidgets()
     lblLG8_ = label("lblLG8", QStringLiteral("8"));
     lblLG1_ = label("lblLG1", QStringLiteral("1"));
     lgbad_ = new TDigitBox(status_);
+    connect(lgbad_, &TDigitBox::doubleClicked, this, &TfrmGSim::ptbLGBADDblClick);
     pnlTakt_ = new QWidget(status_);
     pnlTakt_->setObjectName(QStringLiteral("pnlTakt"));
     auto* taktBez = new QLabel(QStringLiteral("Takt:"), pnlTakt_);
@@ -546,12 +557,12 @@ void TfrmGSim::buildMenus()
         I(s, "Backupspeichernunter3", QStringLiteral("&Streukurven speichern unter .."), Cmd::Streukurven, sv, {10});
         I(s, "LGBADspeicherunter2", QStringLiteral("&LGBAD speicher unter .."), Cmd::LgbadSpeichern, sv, {11});
         I(s, "Protokollspeichernunter3", QStringLiteral("&Protokoll speichern unter .."), Cmd::Protokoll, sv, {12});
-        I(s, "NOxSensordatenspeichern1", QStringLiteral("NOx Daten an vorhandene Datei anh\u00e4ngen"), Cmd::NotYet, sv);
-        I(s, "NeueNOxDateibeginnen1", QStringLiteral("Neue NOx Datei beginnen"), Cmd::NotYet, sv);
+        I(s, "NOxSensordatenspeichern1", QStringLiteral("NOx Daten an vorhandene Datei anh\u00e4ngen"), Cmd::NOxAnhaengen, sv);
+        I(s, "NeueNOxDateibeginnen1", QStringLiteral("Neue NOx Datei beginnen"), Cmd::NOxNeu, sv);
         QMenu* o = menu(s, "Optionen4", QStringLiteral("&Optionen"), {2});
         I(s, "Umgebung3", QStringLiteral("Umgebung"), Cmd::Umgebung, o, {16});
         I(s, "Fehlermeldungen3", QStringLiteral("Fehlermeldungen"), Cmd::Fehlermeldungen, o, {13});
-        I(s, "Textendern1", QStringLiteral("Protokoll vorbereiten"), Cmd::NotYet, o, {17});
+        I(s, "Textendern1", QStringLiteral("Protokoll vorbereiten"), Cmd::ProtokollVorbereiten, o, {17});
         I(s, "Schlieen3", schliessen, Cmd::Schliessen, nullptr, {3});
     }
 }
@@ -630,21 +641,19 @@ void TfrmGSim::run(Cmd cmd, QAction* a)
     case Cmd::Streukurven: Backupspeichernunter1Click(); break;
     case Cmd::Protokoll:
         if (main_.globals().isAdsp2191())
-            notAvailable(a);
+            FlashProtoSpeichern(visu_, QDateTime::currentDateTime());
         else
             Protokollspeichernunter1Click();
         break;
     case Cmd::Fehlermeldungen: showControllerErrors(this, main_.globals()); break;
     case Cmd::Voll: Voll1Click(); break;
-    case Cmd::Get:
-        if (main_.globals().process_flg == MS)
-            visu_.post(vzGetWert);
-        else
-            notAvailable(a);
-        break;
-    case Cmd::SetVariable:
-    case Cmd::SetWerte:
-    case Cmd::Norm:
+    case Cmd::NOxAnhaengen: SensorData(visu_).NOxSensordatenspeichern1Click(); break;
+    case Cmd::NOxNeu: SensorData(visu_).NeueNOxDateibeginnen1Click(); break;
+    case Cmd::ProtokollVorbereiten: protocolPanel()->Textendern1Click(); break;
+    case Cmd::SetVariable: SetVariable1Click(); break;
+    case Cmd::SetWerte: SetWerte1Click(); break;
+    case Cmd::Norm: Norm1Click(); break;
+    case Cmd::Get: GetWerte1Click(); break;
     case Cmd::NotYet: notAvailable(a); break;
     }
     flush();
@@ -879,6 +888,11 @@ void TfrmGSim::mnuSeiteClick(int page)
 }
 
 // ---- The page view ------------------------------------------------------------------------------
+
+TProtocolPanel* TfrmGSim::protocolPanel() const
+{
+    return static_cast<TProtocolPanel*>(Panel1_);
+}
 
 PageArea* TfrmGSim::pageArea()
 {
@@ -1126,13 +1140,15 @@ void TfrmGSim::labelDoubleClick(int tag, bool bem)
         if (time && tag >= 9) {
             visu_.GrafNr = tag - 8;
             visu_.setnewvalue();
+        } else if (time) {
+            SetGraf(tag);
         } else {
-            notAvailable(item(QStringLiteral("SetVariable1")));
+            SetVariable1Click();
         }
     } else if (time) {
         visu_.GrafNr = tag;
         if (tag <= 8)
-            notAvailable(item(QStringLiteral("SetVariable1")));
+            SetGraf(tag + 8);   // the names of curves 9..16
         else
             visu_.setnewvalue();
     }
@@ -1179,7 +1195,7 @@ void TfrmGSim::labelPopup(int tag, bool bem, QPoint)
     const QPoint at(l->x() + pnlLabels_->x() + main_.x() + 30, l->y() + main_.y() + 85);
     QAction* chosen = PMenuVar.exec(at);
     if (chosen == setVar)
-        notAvailable(item(QStringLiteral("SetVariable1")));
+        SetVariable1Click();
     else if (chosen == setWert)
         SetWert1Click(tag);
     else if (chosen == farbe)
@@ -1313,6 +1329,9 @@ void TfrmGSim::keyPressEvent(QKeyEvent* e)
 
 void TfrmGSim::Stopohneclick()
 {
+    miniMonitor_.reset();
+    if (frmGetWert_)
+        frmGetWert_->discard();
     if (QWidget* err = main_.errorpanel())
         err->hide();
     Timer20ms_U->stop();

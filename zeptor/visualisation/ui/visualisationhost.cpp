@@ -7,6 +7,8 @@
 #include "zeptor/engine/palvio.h"
 #include "zeptor/link/linkcore.h"
 #include "zeptor/translator/ui/tfdlgtranslator.h"
+#include "zeptor/visualisation/ui/protocolpanel.h"
+#include "zeptor/visualisation/ui/simdialogs.h"
 #include "zeptor/visualisation/ui/tfrmgsim.h"
 
 #include <QColorDialog>
@@ -53,12 +55,11 @@ class MsLinkForVisualisation : public VisualisationLink {
 public:
     explicit MsLinkForVisualisation(MsLink& l) : link_(l) {}
     void setGrafTeil(std::int32_t value) override { link_.GrafTeil = value; }
-    void resumePolling() override
+    void select_command(TCommandType c) override
     {
-        if (!link_.isOpen())
-            return;
-        link_.main.Komuzustand = kzVisuGet;
-        link_.select_command(GetCommand32);
+        // A window left over from a link that has ended sends nothing.
+        if (link_.isOpen())
+            link_.select_command(c);
     }
 
 private:
@@ -379,6 +380,7 @@ VisuRequestValues VisualisationHost::requestValues() const
         r.XXZeitWert = v.XXZeitWert;
         r.XXBalkenWert = v.XXBalkenWert;
         r.changeLGvalue = v.changeLGvalue;
+        r.XXLG = static_cast<std::uint16_t>(v.XXLG);
         r.ZiffU = v.tech.ZiffU;
         r.XXKompoNr = v.tech.XXKompoNr;
         r.XXEingabe = QString::number(v.tech.XXEingabe, 'g', 17);
@@ -417,18 +419,18 @@ void VisualisationHost::setLink(MsLink* link)
         window_->visu().link = link_.get();
 }
 
-void VisualisationHost::openCourseViewer(int)
+void VisualisationHost::openCourseViewer(int lang)
 {
-    // Until the recorded-course viewer is there, its opening says so and polling goes on.
-    ddc::showMessage(ddc::notAvailableText(QStringLiteral("Kurvenverlauf")), ddc::MsgIcon::Information);
-    if (link_)
-        link_->resumePolling();
+    if (window_)
+        window_->openCourseViewer(lang);
 }
 
 VisualisationHost* installSimulation(TfrmZeptor& main, TfdlgTranslator& translator)
 {
     auto* host = new VisualisationHost(main, translator.translator().program());
     host->install(translator);
+    installPageParts(*host, main);
+    installLimitDisplay(*host, main);
     return host;
 }
 

@@ -85,6 +85,7 @@ public:
     void setProjektName_U(const QString& name) override;
     void setBlockanz(int n) override;
     void openCourseViewer(int lang) override;
+    bool courseViewerAvailable() const override { return true; }
 
     /// The controller link that serves a master-slave window (its course position `GrafTeil`,
     /// polling resumed after the course viewer). Windows created in master-slave operation get it.

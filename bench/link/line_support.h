@@ -1,6 +1,6 @@
 #pragma once
-// What the link's benchmarks on a line share: the Qt application of the program (the benchmarks
-// need an event loop), the CPU time this process has used and a wait in the event loop.
+// What the link's line benchmarks share: the application object, this process's CPU time and a
+// wait in the event loop.
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -21,7 +21,7 @@ inline QCoreApplication& app()
     return a;
 }
 
-/// User and system seconds of this process so far.
+/// User and system time of this process so far, in seconds.
 inline double cpuSeconds()
 {
     rusage u{};
@@ -36,6 +36,8 @@ inline bool spin(const std::function<bool()>& cond, int ms, int pollMs = 20)
     QEventLoop loop;
     QTimer poll;
     poll.setTimerType(Qt::PreciseTimer);
+    // The loop ends only after the events already due have run, and they may change what `cond`
+    // looks at: once it held, the wait is over.
     bool held = cond();
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (!held && cond()) {
