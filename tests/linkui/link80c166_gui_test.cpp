@@ -14,6 +14,7 @@
 #include "zeptor/visualisation/ui/visualisationhost.h"
 #include "zeptor/visualisation/varsetfile.h"
 
+#include "tests/linkui/screenshot.h"
 #include "tests/shell/onmodal.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/controller_emulator.h"
@@ -32,18 +33,9 @@
 using namespace zeptor;
 using ddc::test::spin;
 using zeptor::test::onModal;
+using zeptor::test::shoot;
 
 namespace {
-
-void shoot(QWidget* w, const char* name)
-{
-    const QByteArray dir = qgetenv("DDC_SCREENSHOT_DIR");
-    if (dir.isEmpty() || !w)
-        return;
-    spin([] { return false; }, 300);
-    const QString path = QString::fromLocal8Bit(dir) + QLatin1Char('/') + QString::fromLatin1(name);
-    w->grab().save(path);
-}
 
 SlaveStateView sampleState()
 {

@@ -543,16 +543,22 @@ void Ops80C166::courseReply(MsLink& l)
     endCourseRead(l);
 }
 
+bool Ops80C166::wrongReadReply(MsLink& l)
+{
+    if (!l.Antwort.Error)
+        return false;
+    l.FehlerMelden(2);
+    if (ask(text80C166::readWrongReply()))
+        repeatRead(l);
+    else
+        endRead(l, false);
+    return true;
+}
+
 void Ops80C166::protocolReply(MsLink& l)
 {
-    if (l.Antwort.Error) {
-        l.FehlerMelden(2);
-        if (ask(text80C166::readWrongReply()))
-            repeatRead(l);
-        else
-            endRead(l, false);
+    if (wrongReadReply(l))
         return;
-    }
     ProtocolPaths p{readFile_, l.g.Simfile, l.g.Startdir};
     QString error;
     const std::vector<std::uint8_t>& r = l.Antwort.received;
@@ -564,14 +570,8 @@ void Ops80C166::protocolReply(MsLink& l)
 
 void Ops80C166::backupReply(MsLink& l)
 {
-    if (l.Antwort.Error) {
-        l.FehlerMelden(2);
-        if (ask(text80C166::readWrongReply()))
-            repeatRead(l);
-        else
-            endRead(l, false);
+    if (wrongReadReply(l))
         return;
-    }
     LinkVisualisation& v = *l.visualisation();
     const int remaining = std::max(1, v.requestValues().blockanz);
     const QString block = backupBlockFile(readFile_, remaining);

@@ -100,6 +100,9 @@ private:
     void endOperation(MsLink& l);
     /// Value polling: state kzVisuGet and the status request.
     void toPolling(MsLink& l, TCommandType status = GetCommand32);
+    /// A wrong protocol or backup reply: nothing written, the question, the read again or its
+    /// end. False for a good reply.
+    bool wrongReadReply(MsLink& l);
     /// The course viewer opened (polling paused until it closes) or, where there is none, a
     /// message and polling again.
     void openCourseViewerOrPoll(MsLink& l);
