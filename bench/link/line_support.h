@@ -29,20 +29,27 @@ inline double cpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-/// Waits in the event loop (sleeping between events) until `cond` holds or `ms` passed.
+/// Waits in the event loop (sleeping between events) until `cond` holds or `ms` passed, looking
+/// every `pollMs`; true once `cond` held.
 inline bool spin(const std::function<bool()>& cond, int ms, int pollMs = 20)
 {
     QEventLoop loop;
     QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    // The loop ends only after the events already due have run, and they may change what `cond`
+    // looks at: once it held, the wait is over.
+    bool held = cond();
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cond())
+        if (!held && cond()) {
+            held = true;
             loop.quit();
+        }
     });
     poll.start(pollMs);
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    if (!cond())
+    if (!held)
         loop.exec();
-    return cond();
+    return held || cond();
 }
 
 } // namespace zeptor::bench

@@ -11,6 +11,7 @@
 #include "common/flashblocks.h"
 #include "common/paths.h"
 #include "common/ui/tspineditnew.h"
+#include "tests/linkui/screenshot.h"
 #include "tests/shell/onmodal.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/controller_emulator.h"
@@ -32,17 +33,9 @@ using namespace zeptor;
 using ddc::test::spin;
 using zeptor::test::configBytes;
 using zeptor::test::onModal;
+using zeptor::test::shoot;
 
 namespace {
-
-void shoot(QWidget* w, const char* name)
-{
-    const QByteArray dir = qgetenv("DDC_SCREENSHOT_DIR");
-    if (dir.isEmpty() || !w)
-        return;
-    spin([] { return false; }, 300);
-    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QString::fromLatin1(name));
-}
 
 struct AdspInMainWindow : zeptor::test::StartFixture {
     Pelk1glb g;

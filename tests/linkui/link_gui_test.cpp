@@ -5,6 +5,7 @@
 #include "zeptor/link/ui/tfrmmslink.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
 
+#include "tests/linkui/screenshot.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/controller_emulator.h"
 
@@ -24,23 +25,9 @@
 
 using namespace zeptor;
 using ddc::test::spin;
+using zeptor::test::shoot;
 
 namespace {
-
-
-/// The screen (or one window) as a picture, when DDC_SCREENSHOT_DIR names a folder.
-void shoot(QWidget* w, const char* name, bool screen = false)
-{
-    const QByteArray dir = qgetenv("DDC_SCREENSHOT_DIR");
-    if (dir.isEmpty() || !w)
-        return;
-    spin([] { return false; }, 300);
-    const QString path = QString::fromLocal8Bit(dir) + QLatin1Char('/') + QString::fromLatin1(name);
-    if (screen && QGuiApplication::primaryScreen())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(path);
-    else
-        w->grab().save(path);
-}
 
 struct LinkInMainWindow : zeptor::test::StartFixture {
     Pelk1glb g;

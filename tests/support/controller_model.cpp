@@ -12,6 +12,16 @@ std::uint16_t emulatorCrc(const QByteArray& bytes, std::uint16_t crc)
     return crc;
 }
 
+QByteArray coursePoints80C166(const std::vector<std::array<std::int32_t, 8>>& points)
+{
+    QByteArray d;
+    for (const auto& p : points)
+        for (std::int32_t v : p)
+            for (int i = 0; i < 4; ++i)
+                d.append(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+    return d;
+}
+
 const char* faultName(Fault::Kind k)
 {
     switch (k) {
@@ -187,7 +197,7 @@ std::optional<ReceivedFrame> ControllerModel::nextFrame()
                     total = 43;
                 else if (c == 0xEE)
                     total = 9;
-                else if (c == 0xDC) {
+                else if (c == 0xDC || c == 0xDF) {
                     if (in_.size() < 5)
                         return std::nullopt;
                     total = r16(in_, 3) + 7;
@@ -303,6 +313,8 @@ std::vector<Reply> ControllerModel::feedController()
             target[at] = static_cast<char>(target[at] ^ 0x24);
         }
         frames_.push_back(*f);
+        if (f->protocol == Protocol::P80C166)
+            state.commands.push_back(f->code);
         std::optional<QByteArray> custom;
         if (handler)
             custom = handler(*f, state);
@@ -399,7 +411,13 @@ QByteArray ControllerModel::reply80C166(const ReceivedFrame& f)
         case 0x22: state.runState = 0; return QByteArrayLiteral("\xAC\xCA");
         case 0x33: state.runState = 1; return QByteArrayLiteral("\xAC\xCA");
         case 0x44: return withCrc(sized(state.course, config.graphLength));
-        case 0x55: return withCrc(sized(state.backupBlock, 32768));
+        case 0x55: {
+            const QByteArray block = state.backupBlocks.empty()
+                                         ? state.backupBlock
+                                         : state.backupBlocks[static_cast<std::size_t>(state.backupRequests) % state.backupBlocks.size()];
+            ++state.backupRequests;
+            return withCrc(sized(block, 32768));
+        }
         case 0x66: return withCrc(sized(state.protocolImage, 32768));
         default: return {};
         }
@@ -408,8 +426,14 @@ QByteArray ControllerModel::reply80C166(const ReceivedFrame& f)
     const QByteArray body = f.header.left(f.header.size() - 2);
     if (f.code == 0xEE)
         state.setCommands.push_back(body.mid(3));
-    if (f.code == 0xDC)
+    if (f.code == 0xDC) {
         state.lastUpload = f.header;
+        state.codeFrames.push_back(f.header);
+    }
+    if (f.code == 0xDF)
+        state.firmwareFrames.push_back(f.header);
+    if (f.code == 0x00)
+        state.infoCommands.push_back(body.mid(3));
     QByteArray r;
     w16(r, emulatorCrc(body));
     return r;

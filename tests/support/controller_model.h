@@ -28,6 +28,10 @@ enum class StatusFormat { Old34, New40, Bits32 };
 /// CRC-16/CCITT (0x1021, start 0xFFFF), bit by bit.
 std::uint16_t emulatorCrc(const QByteArray& bytes, std::uint16_t crc = 0xFFFF);
 
+/// The 80C166 course reply's data for these points: 32 bytes a point, the eight channels as
+/// signed 32-bit values (26 fractional bits), low byte first, channel 1 first.
+QByteArray coursePoints80C166(const std::vector<std::array<std::int32_t, 8>>& points);
+
 struct ControllerState {
     // 80C166 status reply.
     std::array<std::int32_t, 8> bars{};       // AANDATA (16-bit format: low 16 bits)
@@ -39,6 +43,10 @@ struct ControllerState {
     QByteArray course;
     QByteArray protocolImage;                 // 32768 bytes
     QByteArray backupBlock;                   // 32768 bytes
+    /// The backup blocks in the order the controller sends them, one per request (empty: the
+    /// one backupBlock every time); the list starts again at its first block after the last.
+    std::vector<QByteArray> backupBlocks;
+    int backupRequests = 0;                   // backup requests answered so far
     // ADSP 2191.
     std::array<std::uint8_t, 8> adspStatus{}; // IO, AWP (run, fatal), CRCRef, Firmware
     std::array<std::int32_t, 16> visuBars{};
@@ -49,6 +57,10 @@ struct ControllerState {
     // What the link sent.
     QByteArray lastUpload;                    // the 80C166 upload frame or the ADSP program image
     std::vector<QByteArray> setCommands;      // payloads of set commands
+    std::vector<QByteArray> infoCommands;     // 80C166: the 38 payload bytes of each info command
+    std::vector<QByteArray> codeFrames;       // 80C166: every 0x22 0x11 0xDC frame (upload, firmware parts)
+    std::vector<QByteArray> firmwareFrames;   // 80C166: every 0x22 0x11 0xDF frame (firmware library)
+    std::vector<int> commands;                // the code of every command taken, in order (80C166: also those a handler answered; ADSP: the header's code)
     int runState = 0;                         // 1 running (restart, continue), 0 stopped
     // ADSP 2191: what the link sent.
     QByteArray clock;                         // the last clock block (8 bytes)
@@ -58,7 +70,6 @@ struct ControllerState {
     std::vector<int> flashReads;              // blocks in the order read
     std::map<int, std::uint16_t> flashMarkers; // block -> the word at frame bytes 2..3
     std::vector<int> erasedSectors;           // first block of each sector erased (four blocks)
-    std::vector<int> commands;                // ADSP command codes in the order taken
     // ADSP 2191: the firmware download. The controller answers a lone 0xAA (the handshake) with
     // the next of `handshakeAnswers` ("OK" when none; an empty answer: none at all) and then takes
     // the next stream of the given length raw: the boot loader first when `bootMode` is set

@@ -3,6 +3,7 @@
 // that records the seam's calls, and a telephony line with a scripted outcome.
 
 #include "zeptor/link/linkcore.h"
+#include "zeptor/link/ops80c166.h"
 
 #include <QStringList>
 
@@ -110,6 +111,13 @@ public:
     void openCourseViewer(int lang) override { calls << QStringLiteral("openCourseViewer %1").arg(lang); }
     bool viewer = false;
     bool courseViewerAvailable() const override { return viewer; }
+};
+
+/// The 80C166 state dialog as a test sees it: what would have been shown, in order.
+class RecordingSlaveStateDialog : public zeptor::Ops80C166Ui {
+public:
+    std::vector<zeptor::SlaveStateView> shown;
+    void showStateDialog(const zeptor::SlaveStateView& v) override { shown.push_back(v); }
 };
 
 /// A telephony line whose dial-up ends as the test says.

@@ -99,14 +99,19 @@ bool spin(const std::function<bool()>& cond, int ms)
         return true;
     QEventLoop loop;
     QTimer poll;
+    // The loop ends only after the events already due have run, and they may change what `cond`
+    // looks at: once it held, the wait is over.
+    bool held = false;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cond())
+        if (!held && cond()) {
+            held = true;
             loop.quit();
+        }
     });
     poll.start(2);
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-    return cond();
+    return held || cond();
 }
 
 QProcessEnvironment programEnvironment(const QString& runtime, const QString& loggingRules)

@@ -52,7 +52,8 @@ inline QByteArray pseudoRandomBytes(int n, std::uint32_t seed)
 
 /// Asks `cond` every 25 ms until it holds or `ms` have passed; its last answer.
 bool waitFor(const std::function<bool()>& cond, int ms);
-/// The same while the event loop runs (timers, sockets and ports are served meanwhile).
+/// The same while the event loop runs (timers, sockets and ports are served meanwhile); true once
+/// `cond` held, even if the events run before the loop ended changed it again.
 bool spin(const std::function<bool()>& cond, int ms);
 /// The environment of a program a test starts: the offscreen platform, its own runtime directory
 /// (where the single-instance keys live) and the given logging rules ("a.b.info=true", ...).

@@ -50,6 +50,9 @@ int main(int argc, char** argv)
     // The link to the controller: the master-slave commands, and OK of a translation for the
     // controller starts the transfer.
     zeptor::LinkHost* link = zeptor::installLink(frmZeptor, fdlgTranslator, visualisation);
+    // Master-slave visualisation windows reach the link (course position, polling after the
+    // course viewer).
+    visualisation->setLink(&link->link());
     // The steps of the ADSP 2191 type: state, visualisation, transfer, flash and firmware.
     zeptor::installAdsp(*link, frmZeptor, fdlgTranslator);
     // The function-block library window; the run commands save and merge it before they translate.

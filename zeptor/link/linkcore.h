@@ -134,6 +134,12 @@ public:
     void setTelephonyFactory(TelephonyFactory f) { telephonyFactory_ = std::move(f); }
     /// Reads the cross-reference file before an online visualisation (`ReadRefFile`).
     void setReadRefFile(std::function<void()> f) { readRefFile_ = std::move(f); }
+    /// Reads the cross-reference file (after a program transfer).
+    void readRefFile()
+    {
+        if (readRefFile_)
+            readRefFile_();
+    }
     /// The clock of `Zeitcodieren` and the upload's date words.
     void setClock(std::function<QDateTime()> f) { clock_ = std::move(f); }
     QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }

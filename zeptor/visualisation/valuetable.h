@@ -10,6 +10,7 @@
 // that is no number, a value the column cannot hold, or more than 65535 rows. Empty lines at the
 // end are no rows.
 
+#include "zeptor/link/linkvisualisation.h"
 #include "zeptor/project/pelk1glb.h"
 #include "zeptor/engine/simhost.h"
 
@@ -22,16 +23,12 @@
 
 namespace zeptor {
 
-/// The value table as the link sends it to the controller.
-struct MsValueTable {
+/// The value table as the link sends it to the controller: the link works on it as its
+/// LinkValueTable (columns `tabfile`[c] of signed words, the row each column's pointer is at, the
+/// first rows `tabfile_pos1`, `tabfile_senden`: the link is to send it).
+struct MsValueTable : LinkValueTable {
     static constexpr int kMaxColumns = 2;
-    bool tabfile_geladen = false;
-    bool tabfile_senden = false;          // the link is to send it
     std::uint16_t anzahlspalten = 0;
-    std::uint16_t anzahlzeilen = 0;
-    std::array<std::vector<std::int16_t>, kMaxColumns> columns;  // `tabfile`[c]
-    std::array<int, kMaxColumns> tabfile{};                      // the row each column's pointer is at
-    std::array<int, kMaxColumns> tabfile_pos1{};
     void rewind() { tabfile = tabfile_pos1; }
     /// `Free_Heap` for the table: every column freed.
     void free();

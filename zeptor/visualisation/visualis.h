@@ -101,6 +101,8 @@ public:
     double XXZeitWert = 0.0;
     std::int16_t XXLG = 0;              // the device word of the status strip (ADSP 2191 type)
     int changeLGvalue = 0;
+    QString Dateiname1;                 // the protocol or backup file the link writes
+    std::int32_t blockanz = 0;          // backup blocks still to read
     bool WertSetzenFlag = true;
     bool Zweite_8_Kurven = false;
     std::array<LabelState, 16> lblSymb;

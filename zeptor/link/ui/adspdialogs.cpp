@@ -7,6 +7,7 @@
 #include "common/ui/tspineditnew.h"
 #include "zeptor/link/firmwareadsp.h"
 #include "zeptor/link/linkstart.h"
+#include "zeptor/link/ui/link80c166.h"
 #include "zeptor/link/ui/tfrmmslink.h"
 #include "zeptor/shell/projectarchive.h"
 #include "zeptor/shell/ui/projecttools.h"
@@ -387,11 +388,12 @@ AdspLinkPart::AdspLinkPart(LinkHost& host, TfrmZeptor& main, TfdlgTranslator* tr
         actions_->setSkalierBauen([archive] { archive->Skalier_Bauen(); });
     }
     main.setHandler(QStringLiteral("FlashaktionenClick"), [this] { FlashaktionenClick(); });
+    // One "Firmware" for both types: the project's target picks the window.
     main.setHandler(QStringLiteral("Firmware1Click"), [this] {
         if (main_.globals().isAdsp2191())
             Firmware1Click();
         else
-            ddc::showMessage(ddc::notAvailableText(QStringLiteral("Firmware")), ddc::MsgIcon::Information);
+            firmware80C166Click(main_);
     });
 }
 

@@ -3,7 +3,8 @@
 // dialog "Änderung der Firmware  ADSP 2191" and the flash operations "Speicheroperationen" - thin
 // views of AdspStateReport, firmwareadsp and FlashActions - and installAdsp, which makes the
 // type's link steps part of the main window (the link's steps, the project's flash transfers, the
-// menu items "Firmware" and "Speicheroperationen").
+// menu items "Firmware" (for either type: the 80C166 family's window where the target is one) and
+// "Speicheroperationen").
 
 #include "zeptor/link/flashactions.h"
 #include "zeptor/link/opsadsp.h"

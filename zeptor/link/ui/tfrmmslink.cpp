@@ -1,6 +1,7 @@
 #include "zeptor/link/ui/tfrmmslink.h"
 
 #include "zeptor/link/serialtransport.h"
+#include "zeptor/link/ui/link80c166.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
 #include "zeptor/translator/ui/tfdlgtranslator.h"
 
@@ -347,6 +348,7 @@ LinkHost* installLink(TfrmZeptor& main, TfdlgTranslator* translator, LinkVisuali
         return std::make_unique<ModemTelephonyLine>(d, std::make_unique<SerialTransport>(d.device, d.baud));
     });
     host->install(translator);
+    install80C166(*host, main, translator);
     return host;
 }
 

@@ -9,6 +9,9 @@
 #include "zeptor/shell/ui/teditform.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
 #include "zeptor/engine/engine.h"
+#include "zeptor/link/ui/tfdlgzustslave.h"
+#include "zeptor/project/mspfile.h"
+#include "zeptor/visualisation/controllerreads.h"
 #include "zeptor/visualisation/ui/pagearea.h"
 #include "zeptor/visualisation/ui/protocolpanel.h"
 #include "zeptor/visualisation/ui/tfrmgetwert.h"
@@ -268,6 +271,12 @@ void TfrmGSim::FormCreate()
     } else if (g.Proz_Typ == 1) {
         if (QAction* a = item(QStringLiteral("Backupspeichernunter3")))
             a->setEnabled(false);
+    }
+    if (g.process_flg == SIM) {
+        // The reads from the controller of the technology menu have nothing to read from here.
+        for (const char* n : {"Backupspeichernunter3", "Protokollspeichernunter3"})
+            if (QAction* a = item(QString::fromLatin1(n)))
+                a->setEnabled(false);
     }
     if (g.english())
         applyEnglishCaptions();
@@ -629,13 +638,15 @@ void TfrmGSim::run(Cmd cmd, QAction* a)
     case Cmd::Achsbezeichnung: AchsbezeichnungClick(); break;
     case Cmd::Umgebung: Umgabung1Click(); break;
     case Cmd::Schliessen: Stop1click(); break;
+    case Cmd::Streukurven: Backupspeichernunter1Click(); break;
     case Cmd::Protokoll:
-        if (main_.globals().isAdsp2191()) {
+        if (main_.globals().isAdsp2191())
             FlashProtoSpeichern(visu_, QDateTime::currentDateTime());
-            break;
-        }
-        notAvailable(a);
+        else
+            Protokollspeichernunter1Click();
         break;
+    case Cmd::Fehlermeldungen: showControllerErrors(this, main_.globals()); break;
+    case Cmd::Voll: Voll1Click(); break;
     case Cmd::NOxAnhaengen: SensorData(visu_).NOxSensordatenspeichern1Click(); break;
     case Cmd::NOxNeu: SensorData(visu_).NeueNOxDateibeginnen1Click(); break;
     case Cmd::ProtokollVorbereiten: protocolPanel()->Textendern1Click(); break;
@@ -643,9 +654,6 @@ void TfrmGSim::run(Cmd cmd, QAction* a)
     case Cmd::SetWerte: SetWerte1Click(); break;
     case Cmd::Norm: Norm1Click(); break;
     case Cmd::Get: GetWerte1Click(); break;
-    case Cmd::Voll:
-    case Cmd::Streukurven:
-    case Cmd::Fehlermeldungen:
     case Cmd::NotYet: notAvailable(a); break;
     }
     flush();
@@ -1227,6 +1235,30 @@ void TfrmGSim::Speichernunter1Click()
     }
     setWindowTitle(QStringLiteral("Zeitverlauf ") + ddc::shortenPath(ddc::dirOf(g.Simfile), 25) +
                    ddc::fileNameOf(g.Simfile));
+}
+
+void TfrmGSim::Backupspeichernunter1Click()
+{
+    MspFile& msp = main_.shell().msp();
+    if (!msp.loaded())
+        msp.ReadMSP();
+    SaveGrafbin(visu_, msp.line(10));
+}
+
+void TfrmGSim::Protokollspeichernunter1Click()
+{
+    if (!Protospeichern(visu_))
+        return;
+    // The link enables them again when the read has ended.
+    for (const char* n : {"Schlieen1", "Schlieen2", "Schlieen3", "schlieen4"})
+        if (QAction* a = item(QString::fromLatin1(n)))
+            a->setEnabled(false);
+}
+
+void TfrmGSim::Voll1Click()
+{
+    if (main_.globals().process_flg == MS)
+        visu_.post(vzVollGrafik);
 }
 
 void TfrmGSim::Lgbsave01Click()

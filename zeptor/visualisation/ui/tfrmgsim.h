@@ -179,6 +179,12 @@ public:
     void Speichernunter1Click();
     void Drucken1Click();
     void Lgbsave01Click();
+    /// "&Streukurven speichern unter ..": the backup's archive chosen, the read posted.
+    void Backupspeichernunter1Click();
+    /// "&Protokoll speichern unter": the protocol file chosen, the read posted (80C166 type).
+    void Protokollspeichernunter1Click();
+    /// "&Voll": the controller's whole course (master-slave).
+    void Voll1Click();
     void AchsbezeichnungClick();
     void Umgabung1Click();
     void Stop1click();

@@ -3,7 +3,9 @@
 #include "common/ui/tcolorqt.h"
 #include "common/dialogs.h"
 #include "zeptor/shell/ui/tfrmzeptor.h"
+#include "common/captions.h"
 #include "zeptor/engine/palvio.h"
+#include "zeptor/link/linkcore.h"
 #include "zeptor/translator/ui/tfdlgtranslator.h"
 #include "zeptor/visualisation/ui/protocolpanel.h"
 #include "zeptor/visualisation/ui/simdialogs.h"
@@ -48,6 +50,22 @@ private:
     VisualisationHost& host_;
 };
 
+/// The link as the visualisation sees it.
+class MsLinkForVisualisation : public VisualisationLink {
+public:
+    explicit MsLinkForVisualisation(MsLink& l) : link_(l) {}
+    void setGrafTeil(std::int32_t value) override { link_.GrafTeil = value; }
+    void select_command(TCommandType c) override
+    {
+        // A window left over from a link that has ended sends nothing.
+        if (link_.isOpen())
+            link_.select_command(c);
+    }
+
+private:
+    MsLink& link_;
+};
+
 } // namespace
 
 VisualisationHost::VisualisationHost(TfrmZeptor& main, TranslatedProgram& program)
@@ -81,6 +99,8 @@ SimulationView* VisualisationHost::createVisualisation()
     s->setWindowTitle(w->windowTitle());
     connect(w, &QWidget::windowTitleChanged, s, &QWidget::setWindowTitle);
     window_ = w;
+    if (main_.globals().process_flg == MS)
+        w->visu().link = link_.get();
     s->showMaximized();
     main_.mdiArea()->setActiveSubWindow(s);
     return w;
@@ -222,7 +242,11 @@ void VisualisationHost::Save_cfg()
         window_->visu().Save_cfg();
 }
 
-void VisualisationHost::SaveVarCfg_U(int, bool) {}
+void VisualisationHost::SaveVarCfg_U(int ZiffU, bool ask)
+{
+    if (window_)
+        window_->visu().tech.SaveVarCfg_U(ZiffU, ask);
+}
 
 void VisualisationHost::AktAusg(bool curves)
 {
@@ -274,10 +298,30 @@ void VisualisationHost::LeaveBalken_fenster()
         window_->visu().LeaveBalken_fenster();
 }
 
-void VisualisationHost::InitUser_fenster() {}
-void VisualisationHost::LeaveUser_fenster() {}
-void VisualisationHost::GeheZuSeite_U(int) {}
-void VisualisationHost::SchreibeWert_U(int, const QString&) {}
+void VisualisationHost::InitUser_fenster()
+{
+    if (window_)
+        window_->visu().tech.InitUser_fenster();
+}
+
+void VisualisationHost::LeaveUser_fenster()
+{
+    if (window_)
+        window_->visu().tech.LeaveUser_fenster();
+}
+
+void VisualisationHost::GeheZuSeite_U(int page)
+{
+    if (window_)
+        window_->visu().tech.GeheZuSeite_U(page);
+}
+
+void VisualisationHost::SchreibeWert_U(int kompoNr, const QString& eingabe)
+{
+    // The entered value travels as text with every digit a double has (see requestValues).
+    if (window_)
+        window_->visu().tech.SchreibeWert_U(kompoNr, eingabe.toDouble());
+}
 
 DisplayAddresses VisualisationHost::commonRT() const
 {
@@ -290,7 +334,10 @@ DisplayAddresses VisualisationHost::commonRT() const
     return a;
 }
 
-void VisualisationHost::resetCommonRT() {}
+void VisualisationHost::resetCommonRT()
+{
+    // Common_RT_mem holds the two address lists only; they stay as the window resolved them.
+}
 
 void VisualisationHost::setCourse(int point, int channel, std::int64_t value)
 {
@@ -335,8 +382,41 @@ VisuRequestValues VisualisationHost::requestValues() const
         r.changeLGvalue = v.changeLGvalue;
         r.XXLG = static_cast<std::uint16_t>(v.XXLG);
         r.ZiffU = v.tech.ZiffU;
+        r.XXKompoNr = v.tech.XXKompoNr;
+        r.XXEingabe = QString::number(v.tech.XXEingabe, 'g', 17);
+        r.XXRef = v.tech.XXRef;
+        r.XXWert = v.tech.XXWert;
+        r.NeueSeite_U = v.tech.NeueSeite_U;
+        r.ProjektOK_U = v.tech.ProjektOK_U;
+        r.ProjektName_U = v.tech.ProjektName_U;
+        r.blockanz = v.blockanz;
+        r.Dateiname1 = v.Dateiname1;
     }
     return r;
+}
+
+LinkValueTable* VisualisationHost::valueTable()
+{
+    return window_ ? &window_->visu().msTable : nullptr;
+}
+
+void VisualisationHost::setProjektName_U(const QString& name)
+{
+    if (window_)
+        window_->visu().tech.ProjektName_U = name;
+}
+
+void VisualisationHost::setBlockanz(int n)
+{
+    if (window_)
+        window_->visu().blockanz = n;
+}
+
+void VisualisationHost::setLink(MsLink* link)
+{
+    link_ = link ? std::make_unique<MsLinkForVisualisation>(*link) : nullptr;
+    if (window_ && main_.globals().process_flg == MS)
+        window_->visu().link = link_.get();
 }
 
 void VisualisationHost::openCourseViewer(int lang)

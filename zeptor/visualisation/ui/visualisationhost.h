@@ -12,6 +12,7 @@
 #include "zeptor/engine/engine.h"
 #include "zeptor/engine/simhost.h"
 #include "zeptor/visualisation/ui/tfrmgsim.h"
+#include "zeptor/visualisation/visualisationlink.h"
 #include "zeptor/visualisation/visusurface.h"
 
 #include <QObject>
@@ -26,6 +27,7 @@ class QWidget;
 
 namespace zeptor {
 
+class MsLink;
 class TfdlgTranslator;
 class TfrmZeptor;
 
@@ -76,14 +78,18 @@ public:
     void setCourse(int point, int channel, std::int64_t value) override;
     void clearCourse(int fromPoint, int toPoint, int channels) override;
     void setDeviceValue(int index, std::int16_t value) override;
-    LinkValueTable* valueTable() override { return nullptr; }
+    LinkValueTable* valueTable() override;
     void Load_tab() override;
     void Free_Heap() override;
     VisuRequestValues requestValues() const override;
-    void setProjektName_U(const QString&) override {}
-    void setBlockanz(int) override {}
+    void setProjektName_U(const QString& name) override;
+    void setBlockanz(int n) override;
     void openCourseViewer(int lang) override;
     bool courseViewerAvailable() const override { return true; }
+
+    /// The controller link that serves a master-slave window (its course position `GrafTeil`,
+    /// polling resumed after the course viewer). Windows created in master-slave operation get it.
+    void setLink(MsLink* link);
 
     /// How the print command gets its printer (nullptr: cancelled). Default: the print dialog.
     using PrinterChooser = std::function<std::unique_ptr<QPrinter>(QWidget* parent)>;
@@ -122,6 +128,7 @@ private:
     ColourChooser colour_;
     std::function<void(const LimitDisplayInfo&)> limit_;
     PageDialogs* pageDialogs_ = nullptr;
+    std::unique_ptr<VisualisationLink> link_;
 };
 
 /// Makes the simulation part of the main window: the engine with the translator's program and
