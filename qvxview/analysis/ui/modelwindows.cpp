@@ -57,6 +57,11 @@ QWidget* ModelWindows::createWizard(Tgraf& window)
     return w;
 }
 
+TfrmExpertModell* ModelWindows::wizard() const
+{
+    return wizard_.data();
+}
+
 SearchProgress* ModelWindows::searchProgress()
 {
     return wizard_ ? static_cast<SearchProgress*>(wizard_.data()) : nullptr;

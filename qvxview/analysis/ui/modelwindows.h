@@ -37,7 +37,7 @@ public:
 
     ModelIdentification& identification() { return id_; }
     /// The open wizard window, null when there is none.
-    TfrmExpertModell* wizard() const { return wizard_; }
+    TfrmExpertModell* wizard() const;
 
     // ModelPort
     bool showModelDialog(Tgraf& window) override;
