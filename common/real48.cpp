@@ -173,6 +173,33 @@ double roundToReal48(double v)
 
 double roundToReal48(long double v)
 {
+    if constexpr (kX87) {
+        // The encoder's rounding, with the result built as a double at once (hot in the model
+        // searches): 40 significant bits, halves to even, zero below the smallest 48-bit real.
+        const X87 x = splitX87(v);
+        if (x.exp == 0x7FFF)
+            overflow(v);
+        if (x.mant == 0 || x.exp == 0)
+            return 0.0;
+        std::uint64_t q = x.mant >> 24;
+        const std::uint64_t rest = x.mant & 0xFFFFFF;
+        if (rest > 0x800000 || (rest == 0x800000 && (q & 1)))
+            ++q;
+        int exp = x.exp - 16383 + 129;
+        if (q == (1ULL << 40)) {
+            q >>= 1;
+            ++exp;
+        }
+        if (exp <= 0)
+            return 0.0;
+        if (exp > 255)
+            overflow(v);
+        const std::uint64_t bits = (x.neg ? (1ULL << 63) : 0) | (static_cast<std::uint64_t>(exp + 1023 - 129) << 52) |
+                                   ((q & ((1ULL << 39) - 1)) << 13);
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return d;
+    }
     return decodeReal48(encodeReal48(v));
 }
 

@@ -257,6 +257,59 @@ SearchResult searchPT1Tt(const SearchData& d, bool integrating)
 
 // --- Two lags in series -----------------------------------------------------------------------
 
+namespace {
+
+// The second stage of up to kLanes candidates side by side (their recursions are independent, so
+// the processor overlaps them). Each candidate keeps its own sum and order of operations, and is
+// abandoned against the best value at the start of the group: a candidate abandoned here has a
+// running error at or above the best value of its turn, so the winners come out as one candidate
+// after the other would give them.
+constexpr int kLanes = 4;
+struct Lanes {
+    Real E[kLanes];
+};
+
+template <class Row>
+Lanes secondStage(const SearchData& d, const Series& s, const Best& best, int firstT2, int count, int firstK, Real E0,
+                  int perSample, Row row)
+{
+    const Real y0 = d.y0;
+    Real c2[kLanes], b2[kLanes], x2[kLanes];
+    bool alive[kLanes];
+    Lanes l;
+    for (int i = 0; i < kLanes; ++i) {
+        const int T2 = firstT2 + std::min(i, count - 1);
+        c2[i] = std::exp(-0.1L / T2);
+        b2[i] = 1.0L - c2[i];
+        x2[i] = 0;
+        l.E[i] = E0;
+        alive[i] = i < count && (!d.earlyAbandon || best.beats(E0));
+    }
+    bool any = alive[0] || alive[1] || alive[2] || alive[3];
+    for (int k = firstK; k <= d.right && any; ++k) {
+        const double* a = row(k);
+        for (int sub = 0; sub < perSample - 1; ++sub) {
+            const Real v = a[sub];
+            for (int i = 0; i < kLanes; ++i)
+                x2[i] = c2[i] * x2[i] + b2[i] * v;
+        }
+        any = false;
+        for (int i = 0; i < kLanes; ++i) {
+            if (alive[i]) {
+                l.E[i] += sq(x2[i] + y0 - s.Y(k));
+                alive[i] = !d.earlyAbandon || best.beats(l.E[i]);
+                any = any || alive[i];
+            }
+        }
+        const Real v = a[perSample - 1];
+        for (int i = 0; i < kLanes; ++i)
+            x2[i] = c2[i] * x2[i] + b2[i] * v;
+    }
+    return l;
+}
+
+} // namespace
+
 SearchResult searchPT2Aperiodic(const SearchData& d, bool integrating)
 {
     check(d);
@@ -276,45 +329,75 @@ SearchResult searchPT2Aperiodic(const SearchData& d, bool integrating)
         return A[static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(perSample) + static_cast<std::size_t>(sub)];
     };
 
+    // The first stage of one T1, built sample by sample as far as a candidate asks for it (most
+    // candidates are abandoned long before RightDyn); every value as it would be built in one go.
+    struct FirstStage {
+        Real c1 = 0, b1 = 0, x1 = 0, z = 0, v = 0;
+        int built = 0;
+    } f;
+    const auto startStage = [&](int T1) {
+        f.c1 = std::exp(-0.1L / T1);
+        f.b1 = Ks * (1.0L - f.c1);
+        f.x1 = 0;
+        f.z = 0;
+        f.v = 0;
+        f.built = L - 1;
+    };
+    // Coarse: stored after each sub-step.
+    const auto coarseRow = [&](int k) -> const double* {
+        while (f.built < k) {
+            const int j = ++f.built;
+            double* a = &at(j, 0, kCoarseSubSteps);
+            for (int sub = 0; sub < kCoarseSubSteps; ++sub) {
+                f.x1 = f.c1 * f.x1 + f.b1 * f.v;
+                if (integrating) {
+                    f.z += f.x1 / 10.0L;
+                    a[sub] = real48(f.z);
+                } else {
+                    a[sub] = real48(f.x1);
+                }
+            }
+            f.v = s.U(j); // the input of sample j acts from sample j + 1 on
+        }
+        return &at(k, 0, kCoarseSubSteps);
+    };
+    // Fine: stored before each sub-step.
+    const auto fineRow = [&](int k) -> const double* {
+        while (f.built < k) {
+            const int j = ++f.built;
+            double* a = &at(j, 0, kFineSubSteps);
+            for (int sub = 0; sub < kFineSubSteps; ++sub) {
+                if (integrating) {
+                    f.z += f.x1 / 100.0L;
+                    a[sub] = real48(f.z);
+                } else {
+                    a[sub] = real48(f.x1);
+                }
+                f.x1 = f.c1 * f.x1 + f.b1 * f.v;
+            }
+            f.v = s.U(j);
+        }
+        return &at(k, 0, kFineSubSteps);
+    };
+
     Best best;
     int win1 = 1;
     int win2 = 1;
     for (int T1 = 1; T1 <= span; ++T1) {
         gauge.set(T1);
-        const Real c1 = std::exp(-0.1L / T1);
-        const Real b1 = Ks * (1.0L - c1);
-        Real x1 = 0;
-        Real z = 0;
-        Real v = 0;
-        for (int k = L; k <= R; ++k) {
-            for (int sub = 0; sub < kCoarseSubSteps; ++sub) {
-                x1 = c1 * x1 + b1 * v;
-                if (integrating) {
-                    z += x1 / 10.0L;
-                    at(k, sub, kCoarseSubSteps) = real48(z);
-                } else {
-                    at(k, sub, kCoarseSubSteps) = real48(x1);
+        startStage(T1);
+        coarseRow(L);
+        // T2 = T1..span, four candidates at a time over the stored first stage.
+        for (int T2 = T1; T2 <= span; T2 += kLanes) {
+            const int count = std::min(kLanes, span - T2 + 1);
+            const Lanes l = secondStage(d, s, best, T2, count, L + 1, sq(s.Y(L) - y0), kCoarseSubSteps, coarseRow);
+            for (int i = 0; i < count; ++i) {
+                tell(d, kCoarsePass, T1, T2 + i);
+                if (best.beats(l.E[i])) {
+                    best.take(l.E[i]);
+                    win1 = T1;
+                    win2 = T2 + i;
                 }
-            }
-            v = s.U(k); // the input of sample k acts from sample k + 1 on
-        }
-        for (int T2 = T1; T2 <= span; ++T2) {
-            tell(d, kCoarsePass, T1, T2);
-            const Real c2 = std::exp(-0.1L / T2);
-            const Real b2 = 1.0L - c2;
-            Real x2 = 0;
-            Real E = sq(s.Y(L) - y0);
-            for (int k = L + 1; k <= R && (!d.earlyAbandon || best.beats(E)); ++k) {
-                const double* a = &at(k, 0, kCoarseSubSteps);
-                for (int sub = 0; sub < kCoarseSubSteps - 1; ++sub)
-                    x2 = c2 * x2 + b2 * a[sub];
-                E += sq(x2 + y0 - s.Y(k));
-                x2 = c2 * x2 + b2 * a[kCoarseSubSteps - 1];
-            }
-            if (best.beats(E)) {
-                best.take(E);
-                win1 = T1;
-                win2 = T2;
             }
         }
     }
@@ -327,42 +410,17 @@ SearchResult searchPT2Aperiodic(const SearchData& d, bool integrating)
     int fine2 = f2.first;
     for (int T1 = f1.first; T1 <= f1.last; ++T1) {
         gauge.step();
-        const Real c1 = std::exp(-0.1L / T1);
-        const Real b1 = Ks * (1.0L - c1);
-        Real x1 = 0;
-        Real z = 0;
-        Real v = 0;
-        for (int k = L; k <= R; ++k) {
-            double* a = &at(k, 0, kFineSubSteps);
-            for (int sub = 0; sub < kFineSubSteps; ++sub) {
-                // Stored before the step, unlike the coarse pass.
-                if (integrating) {
-                    z += x1 / 100.0L;
-                    a[sub] = real48(z);
-                } else {
-                    a[sub] = real48(x1);
+        startStage(T1);
+        for (int T2 = f2.first; T2 <= f2.last; T2 += kLanes) {
+            const int count = std::min(kLanes, f2.last - T2 + 1);
+            const Lanes l = secondStage(d, s, best, T2, count, L, 0.0L, kFineSubSteps, fineRow);
+            for (int i = 0; i < count; ++i) {
+                tell(d, kFinePass, T1, T2 + i);
+                if (best.beats(l.E[i])) {
+                    best.take(l.E[i]);
+                    fine1 = T1;
+                    fine2 = T2 + i;
                 }
-                x1 = c1 * x1 + b1 * v;
-            }
-            v = s.U(k);
-        }
-        for (int T2 = f2.first; T2 <= f2.last; ++T2) {
-            tell(d, kFinePass, T1, T2);
-            const Real c2 = std::exp(-0.1L / T2);
-            const Real b2 = 1.0L - c2;
-            Real x2 = 0;
-            Real E = 0;
-            for (int k = L; k <= R && (!d.earlyAbandon || best.beats(E)); ++k) {
-                const double* a = &at(k, 0, kFineSubSteps);
-                for (int sub = 0; sub < kFineSubSteps - 1; ++sub)
-                    x2 = c2 * x2 + b2 * a[sub];
-                E += sq(x2 + y0 - s.Y(k));
-                x2 = c2 * x2 + b2 * a[kFineSubSteps - 1];
-            }
-            if (best.beats(E)) {
-                best.take(E);
-                fine1 = T1;
-                fine2 = T2;
             }
         }
     }
