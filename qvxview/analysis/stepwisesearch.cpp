@@ -264,7 +264,7 @@ namespace {
 // abandoned against the best value at the start of the group: a candidate abandoned here has a
 // running error at or above the best value of its turn, so the winners come out as one candidate
 // after the other would give them.
-constexpr int kLanes = 4;
+constexpr int kLanes = 8;
 struct Lanes {
     Real E[kLanes];
 };
@@ -274,22 +274,24 @@ Lanes secondStage(const SearchData& d, const Series& s, const Best& best, int fi
                   int perSample, Row row)
 {
     const Real y0 = d.y0;
-    Real c2[kLanes], b2[kLanes], x2[kLanes];
+    // The second stage in double precision, so that its lanes run in the processor's vector unit;
+    // its input, the stored first stage, holds 48-bit reals, which a double carries exactly.
+    double c2[kLanes], b2[kLanes], x2[kLanes];
     bool alive[kLanes];
     Lanes l;
     for (int i = 0; i < kLanes; ++i) {
         const int T2 = firstT2 + std::min(i, count - 1);
-        c2[i] = std::exp(-0.1L / T2);
-        b2[i] = 1.0L - c2[i];
+        c2[i] = static_cast<double>(std::exp(-0.1L / T2));
+        b2[i] = 1.0 - c2[i];
         x2[i] = 0;
         l.E[i] = E0;
         alive[i] = i < count && (!d.earlyAbandon || best.beats(E0));
     }
-    bool any = alive[0] || alive[1] || alive[2] || alive[3];
+    bool any = std::find(alive, alive + kLanes, true) != alive + kLanes;
     for (int k = firstK; k <= d.right && any; ++k) {
         const double* a = row(k);
         for (int sub = 0; sub < perSample - 1; ++sub) {
-            const Real v = a[sub];
+            const double v = a[sub];
             for (int i = 0; i < kLanes; ++i)
                 x2[i] = c2[i] * x2[i] + b2[i] * v;
         }
@@ -301,7 +303,7 @@ Lanes secondStage(const SearchData& d, const Series& s, const Best& best, int fi
                 any = any || alive[i];
             }
         }
-        const Real v = a[perSample - 1];
+        const double v = a[perSample - 1];
         for (int i = 0; i < kLanes; ++i)
             x2[i] = c2[i] * x2[i] + b2[i] * v;
     }
