@@ -323,6 +323,45 @@ TEST_F(ModelGui, OptionsAndTheStepwiseApproximation)
     EXPECT_FALSE(g->markerVisible(RangeMarker::LeftVorSp));
     EXPECT_EQ(slot().GraphMode, "nix");
     EXPECT_EQ(slot().CurveCount, 3);
+
+    // Again, through to the end: "IT1Tt - Glied" is still chosen; during the dynamic range the
+    // steps of the output show as "DIFF", which goes before the search.
+    int transfer = 0;
+    Runner again([&](QDialog& d) -> int {
+        if (auto* m = dynamic_cast<Tmodelldlg*>(&d)) {
+            m->show();
+            EXPECT_TRUE(m->typeButton(11)->isChecked());
+            clickListEntry(m->ListBox1(), 0);
+            clickListEntry(m->ListBox1(), 1);
+            m->OKBtn()->click();
+            return d.result();
+        }
+        auto* t = dynamic_cast<Tuefktdlg*>(&d);
+        EXPECT_NE(t, nullptr);
+        if (!t)
+            return int(QDialog::Rejected);
+        ++transfer;
+        t->show();
+        EXPECT_EQ(t->Label(2)->text(), "Ks * exp(-pTt)");
+        EXPECT_EQ(t->Label(3)->text(), "p(1+pT)");
+        EXPECT_EQ(slot().CurveCount, 4);
+        EXPECT_EQ(slot().CurveNames[3], "KOGR");
+        t->CancelBtn()->click();
+        return d.result();
+    });
+    command(g, "Mathe1", "Modell1");
+    ASSERT_NE(model->wizard(), nullptr);
+    for (const int column : {46, 86, 541, 590})
+        pickAt(g, column);
+    EXPECT_EQ(slot().CurveCount, 4);
+    EXPECT_EQ(slot().CurveNames[3], "DIFF");
+    pickAt(g, 91);
+    pickAt(g, 240);
+    EXPECT_EQ(transfer, 1);
+    EXPECT_TRUE(model->identification().state.IdentifyOk);
+    EXPECT_EQ(model->wizard(), nullptr);
+    EXPECT_EQ(slot().CurveCount, 3) << "Cancel dropped the model curve";
+    EXPECT_EQ(slot().CurveNames[3], "----");
 }
 
 // Counts the paintings of a widget and what the gauge showed at each.

@@ -365,7 +365,8 @@ TEST_F(Recovery, IntegratingGainPerSampleIntervalNotPerSample)
 TEST_F(Recovery, OrderOneIsNeverTheAnswer)
 {
     // A single lag without dead time: the chain's best answer is two lags, never one.
-    const Response& r = responseOf(responses(), QStringLiteral("PT1"), 9.0);
+    const std::vector<Response> all = responses();
+    const Response& r = responseOf(all, QStringLiteral("PT1"), 9.0);
     const CurveSamples input = stepAt101();
     const SearchResult s = searchPTn(data(r, 1.0, r.samples, input));
     EXPECT_EQ(s.n, 2);
@@ -378,7 +379,8 @@ TEST_F(Recovery, OrderOneIsNeverTheAnswer)
 
 TEST_F(Recovery, DeadTimeLimit)
 {
-    const Response& r = responseOf(responses(), QStringLiteral("PT1Tt"), 5.6); // dead time 11.4
+    const std::vector<Response> all = responses();
+    const Response& r = responseOf(all, QStringLiteral("PT1Tt"), 5.6); // dead time 11.4
     const CurveSamples input = stepAt101();
     SearchData d = data(r, 0.8, r.samples, input);
     d.limitDeadTime = true;
@@ -400,6 +402,17 @@ TEST_F(Recovery, DeadTimeLimit)
     // Without the limit the same response finds its dead time.
     d.limitDeadTime = false;
     EXPECT_NEAR(searchPT1Tt(d, false).Tt, 11.4, 0.1 + 1e-9);
+
+    // A run takes the limit from the options ("Totzeit begrenzen auf:" 3).
+    load(r);
+    settings.TotzeitBegrenzung = true;
+    settings.MaximaleTotzeit = 3;
+    IdentifyModel(id);
+    ASSERT_TRUE(id.state.IdentifyOk);
+    EXPECT_LE(id.result.Tt, 3.0);
+    settings.TotzeitBegrenzung = false;
+    IdentifyModel(id);
+    EXPECT_NEAR(id.result.Tt, 11.4, 0.1 + 1e-9);
 }
 
 // --- Flat outputs and ties ----------------------------------------------------------------------
