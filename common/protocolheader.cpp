@@ -27,6 +27,7 @@ public:
             return std::nullopt;
         return fromCp1252(lines_[pos_++]);
     }
+    bool atEnd() const { return pos_ >= lines_.size(); }
 
 private:
     std::vector<std::string_view> lines_;
@@ -61,33 +62,40 @@ bool isDefaultHeaderName(const QString& path)
     return dot >= 0 && name.mid(dot) == kDefaultHeaderExtension;
 }
 
-ProtocolHeaderRead parseProtocolHeader(const QByteArray& text, bool withMarkers)
+namespace {
+
+/// Blocks 1..5; false when the file ended (or the comment limit was reached) before block 5 was
+/// complete. `commentLines` counts block 3's lines with its "%%%" lines.
+bool readBlocks1to5(LineSource& src, ProtocolHeader& h, std::array<int, 8>& count, int maxCommentLines,
+                    int& commentLines, bool& limitReached)
 {
-    ProtocolHeaderRead r;
-    ProtocolHeader& h = r.header;
-    LineSource src(text);
     for (int a = 0; a < kHeaderAxes; ++a)
         for (int row = 0; row < kHeaderRows; ++row) {
             auto l = src.next();
             if (!l)
-                return r;
+                return false;
             h.texts[static_cast<std::size_t>(a)][static_cast<std::size_t>(row)] = *l;
-            ++r.count[1];
+            ++count[1];
         }
     for (int n = 0; n < kHeaderAxes; ++n) {
         auto l = src.next();
         if (!l)
-            return r;
+            return false;
         h.compound[static_cast<std::size_t>(n)] = *l;
-        ++r.count[2];
+        ++count[2];
     }
     for (int k = 0; k < kHeaderAxes;) {
+        if (commentLines >= maxCommentLines) {
+            limitReached = !src.atEnd();
+            return false;
+        }
         auto l = src.next();
         if (!l)
-            return r;
+            return false;
+        ++commentLines;
         if (*l == kCommentEnd) {
             ++k;
-            ++r.count[3];
+            ++count[3];
         } else {
             h.comments[static_cast<std::size_t>(k)] << *l;
         }
@@ -95,17 +103,31 @@ ProtocolHeaderRead parseProtocolHeader(const QByteArray& text, bool withMarkers)
     for (int k = 0; k < kHeaderAxes; ++k) {
         auto l = src.next();
         if (!l)
-            return r;
+            return false;
         h.pictures[static_cast<std::size_t>(k)] = *l;
-        ++r.count[4];
+        ++count[4];
     }
     for (int k = 0; k < 2; ++k) {
         auto l = src.next();
         if (!l)
-            return r;
+            return false;
         h.topLines[static_cast<std::size_t>(k)] = *l;
-        ++r.count[5];
+        ++count[5];
     }
+    return true;
+}
+
+} // namespace
+
+ProtocolHeaderRead parseProtocolHeader(const QByteArray& text, bool withMarkers)
+{
+    ProtocolHeaderRead r;
+    ProtocolHeader& h = r.header;
+    LineSource src(text);
+    int commentLines = 0;
+    bool limit = false;
+    if (!readBlocks1to5(src, h, r.count, std::numeric_limits<int>::max(), commentLines, limit))
+        return r;
     if (withMarkers) {
         for (int a = 0; a < kHeaderAxes; ++a)
             for (int c = 0; c < 4; ++c) {
@@ -128,6 +150,34 @@ ProtocolHeaderRead parseProtocolHeader(const QByteArray& text, bool withMarkers)
     }
     r.complete = true;
     return r;
+}
+
+HeaderTextRead parseHeaderText(const QByteArray& text, int maxCommentLines, int maxRestLines)
+{
+    HeaderTextRead r;
+    LineSource src(text);
+    bool limit = false;
+    const bool blocks = readBlocks1to5(src, r.header, r.count, maxCommentLines, r.commentLines, limit);
+    r.commentsClosed = r.count[3] == kHeaderAxes;
+    r.limitReached = limit;
+    if (!blocks)
+        return r;
+    while (!src.atEnd()) {
+        if (r.rest.size() >= maxRestLines) {
+            r.limitReached = true;
+            break;
+        }
+        r.rest << *src.next();
+    }
+    return r;
+}
+
+QByteArray formatHeaderText(const ProtocolHeader& header, const QStringList& rest, int restLines)
+{
+    QByteArray out = formatProtocolHeader(header, false);
+    for (int i = 0; i < restLines; ++i)
+        out += toCp1252Bytes(i < rest.size() ? rest[i] : QString()) + "\r\n";
+    return out;
 }
 
 QByteArray formatProtocolHeader(const ProtocolHeader& h, bool withMarkers)

@@ -62,6 +62,26 @@ QByteArray formatProtocolHeader(const ProtocolHeader& header, bool withMarkers);
 /// Writes the header through a temporary file; false with the reason in *error.
 bool writeProtocolHeader(const QString& path, const ProtocolHeader& header, bool withMarkers, QString* error = nullptr);
 
+/// A default header as a program keeps it to edit some of its lines and write it back line for
+/// line (Zeptor's "main2.ein"): blocks 1..5 as in ProtocolHeader, then the lines after block 5 as
+/// text. The read stops at the end of the file or at a limit: `maxCommentLines` lines of block 3
+/// (its "%%%" lines included) or `maxRestLines` lines after block 5.
+struct HeaderTextRead {
+    ProtocolHeader header;       // blocks 1..5
+    QStringList rest;            // the lines after block 5
+    std::array<int, 8> count{};  // entries of blocks 1..5 read, as in ProtocolHeaderRead
+    int commentLines = 0;        // lines of block 3 read, "%%%" lines included
+    bool commentsClosed = false; // the fifth "%%%" was read within the limit
+    bool limitReached = false;   // a limit ended the read with lines left in the file
+    /// Read whole: five "%%%" lines and no limit reached (what is written back then keeps every
+    /// line that was read).
+    bool whole() const { return commentsClosed && !limitReached; }
+};
+HeaderTextRead parseHeaderText(const QByteArray& cp1252Text, int maxCommentLines, int maxRestLines);
+/// Blocks 1..5 of the header, then exactly `restLines` lines from `rest` (empty lines where it
+/// has fewer).
+QByteArray formatHeaderText(const ProtocolHeader& header, const QStringList& rest, int restLines);
+
 /// A header file's name has the default extension ".ein" (exactly, from the last dot).
 bool isDefaultHeaderName(const QString& path);
 

@@ -3,7 +3,7 @@
 
 DDC_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
   qt6-svg-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev arj clang
-  xvfb xauth socat qt6-translations-l10n poppler-utils"
+  xvfb xauth socat qt6-translations-l10n poppler-utils openbox xdotool x11-utils imagemagick"
 
 ddc_install_missing() {
   local missing=""

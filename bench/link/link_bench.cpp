@@ -19,12 +19,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/link/line_support.h"
+
 #include <sys/resource.h>
 
 #include <numeric>
 #include <vector>
 
 using namespace zeptor;
+using zeptor::bench::app;
+using zeptor::bench::cpuSeconds;
 
 namespace {
 
@@ -55,22 +59,6 @@ void BM_PlainRead(benchmark::State& state)
 }
 BENCHMARK(BM_PlainRead)->Arg(16392)->Arg(65536);
 
-QCoreApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_link";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication a(argc, argv);
-    return a;
-}
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 class DoneOps : public LinkOperations {
 public:
     int replies = 0;
@@ -84,22 +72,6 @@ public:
     void timeout(MsLink&) override { ++replies; error = 0xFF; }
     void firmwareAfterConnect(MsLink&) override {}
 };
-
-/// Waits in the event loop (sleeping between events) until `cond` holds or `ms` passed.
-bool spin(const std::function<bool()>& cond, int ms)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cond())
-            loop.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    if (!cond())
-        loop.exec();
-    return cond();
-}
 
 enum Transfer { Upload32K = 0, Reply32770 = 1, FlashWrite = 2, FlashRead = 3 };
 
@@ -138,7 +110,7 @@ void BM_LineTransfer(benchmark::State& state)
     link.setOperations80C166(&ops);
     link.setOperationsAdsp(&ops);
     link.start(LinkContext::StateRead);
-    if (!spin([&] { return ops.replies > 0; }, 5000) || ops.error) {
+    if (!zeptor::bench::spin([&] { return ops.replies > 0; }, 5000) || ops.error) {
         state.SkipWithError("no status reply");
         return;
     }
@@ -182,7 +154,7 @@ void BM_LineTransfer(benchmark::State& state)
         t.start();
         static constexpr TCommandType cmds[] = {CodeCommand, Protokollcommand, cmdFlashSchreiben, cmdFlashLesen};
         link.select_command(cmds[kind]);
-        if (!spin([&] { return ops.replies > 0; }, 120000) || ops.error) {
+        if (!zeptor::bench::spin([&] { return ops.replies > 0; }, 120000) || ops.error) {
             state.SkipWithError("transfer failed");
             break;
         }

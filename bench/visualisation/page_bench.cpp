@@ -18,6 +18,7 @@
 #include "zeptor/visualisation/pagefiles.h"
 #include "zeptor/visualisation/ui/pagearea.h"
 #include "zeptor/visualisation/visualis.h"
+#include "bench/visualisation/benchpage.h"
 #include "bench/visualisation/benchview.h"
 
 #include <QApplication>
@@ -36,18 +37,13 @@ namespace {
 using namespace zeptor;
 using Clock = std::chrono::steady_clock;
 using zeptor::bench::BenchHost;
+using zeptor::bench::BenchWindow;
+using zeptor::bench::put;
 using zeptor::bench::BenchView;
 using zeptor::bench::kProgram;
 using zeptor::bench::kShown;
 
 constexpr int kElements = 200;
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
 
 // ---- A page layout of instruments, written as the layout format lays it out --------------------
 
@@ -76,21 +72,6 @@ QByteArray instrumentsLayout()
         file += static_cast<char>((n >> (8 * k)) & 0xFF);
     return file + s;
 }
-
-/// The window side of the page: the page area in a top-level widget, shown offscreen.
-class BenchWindow : public PageWindow {
-public:
-    BenchWindow()
-    {
-        area.resize(1100, 700);
-        area.show();
-    }
-    PageArea* pageArea() override { return &area; }
-    void technologyViewShown(bool) override {}
-    void pageMenuChanged() override {}
-    void pageTimersRunning(bool) override {}
-    TPageArea area;
-};
 
 struct PageSim {
     QTemporaryDir dir;

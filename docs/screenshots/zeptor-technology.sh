@@ -22,47 +22,16 @@ printf '%s\r\n' \
   'EIDA;0.04 PSUM;RAMP;-6' \
   'ENDE;0.5' \
   'STOP' > "$p/Regler.ddt"      # Windows-1252, CR LF
-python3 - "$p" <<'PY'
+python3 - "$p" "$here" <<'PY'
 import struct, sys
+sys.path.insert(0, sys.argv[2])
+from technology_pages import *
 p = sys.argv[1] + '/'
 
 # The variable set: the technology view.
-rec = bytearray(1771)
-def pstr(buf, off, cap, s, fill=b'\0'):
-    b = s.encode('cp1252')[:cap]
-    buf[off] = len(b)
-    buf[off + 1:off + 1 + cap] = b + fill * (cap - len(b))
-one = bytes([0x81, 0, 0, 0, 0, 0])
-for i in range(16):
-    pstr(rec, i * 5, 4, '----')
-    pstr(rec, 80 + i * 21, 20, ' ' * 20, b' ')
-    rec[523 + i * 6:529 + i * 6] = one
-    rec[659 + i * 6:665 + i * 6] = one
-    rec[755 + i] = 1
-for i in range(8):
-    pstr(rec, 416 + i * 5, 4, '----')
-    pstr(rec, 619 + i * 5, 4, '----')
-struct.pack_into('<HHB', rec, 456, 40, 322, 2)   # view 2: technology
-open(p + 'Regler.Var', 'wb').write(bytes(rec))
+varset_technology(p + 'Regler.Var')
 
-# The layouts: resource header, then the component stream.
-def ss(s): b = s.encode('cp1252'); return bytes([len(b)]) + b
-def i16(v): return b'\x03' + struct.pack('<h', v)
-def ident(s): return b'\x07' + ss(s)
-def string(s): return b'\x06' + ss(s)
-def true(): return b'\x09'
-def setv(*m): return b'\x0b' + b''.join(ss(x) for x in m) + b'\x00'
-def prop(n, v): return ss(n) + v
-def obj(cls, name, props, children=()):
-    return ss(cls) + ss(name) + b''.join(props) + b'\x00' + b''.join(children) + b'\x00'
-def el(cls, name, l, t, w, h, tag, *more):
-    return obj(cls, name, [prop('Left', i16(l)), prop('Top', i16(t)), prop('Width', i16(w)),
-                           prop('Height', i16(h)), prop('Tag', i16(tag))] + list(more))
-def label(name, l, t, w, text, tag=0, *more):
-    return el('TLabel', name, l, t, w, 20, tag, prop('Caption', string(text)), prop('Font.Height', i16(-15)), *more)
-def layout(children):
-    stream = b'TPF0' + obj('TScrollBox', 'scxUserForm', [prop('Color', ident('clSilver'))], children)
-    return b'\xff\x0a\x00TSCROLLBOX\x00\x30\x10' + struct.pack('<I', len(stream)) + stream
+# The layouts.
 page1 = [
     label('Titel', 24, 14, 600, 'Regelkreis 1 - Sollwert, Istwert und Rampe', 0,
           prop('Font.Height', i16(-22)), prop('Font.Style', setv('fsBold')), prop('Transparent', true())),
@@ -88,27 +57,7 @@ page1 = [
 open(p + 'Regler.t01', 'wb').write(layout(page1))
 open(p + 'Regler.t02', 'wb').write(layout([el('TBildelement', 'ZuSeite1', 40, 40, 190, 60, 3, prop('Seitenverweis', b'\x02\x01'))]))
 
-# The bindings: the identifier, the header (page name), one record per bound element.
-def record(name, art, symbol='----', factor=1.0, offset=0.0, art2=0, symbol2='----', lg=0, bit=0, remark=''):
-    r = bytearray(398)
-    r[0] = art
-    pstr(r, 1, 4, symbol)
-    struct.pack_into('<ddd', r, 6, factor, offset, 0.1)
-    r[30], r[31], r[32] = 1, 0, 1
-    r[34] = bit
-    struct.pack_into('<h', r, 35, lg)
-    pstr(r, 37, 63, name)
-    pstr(r, 101, 80, remark)
-    r[191] = art2
-    pstr(r, 192, 4, symbol2)
-    struct.pack_into('<dd', r, 197, 1.0, 0.0)
-    return bytes(r)
-def bindings(name, records, start=False):
-    ident = bytes([13]) + b'DDC us*-Datei' + bytes(3)
-    head = bytearray(1017)
-    head[0] = 1 if start else 0
-    pstr(head, 1, 15, name)
-    return ident + bytes(head) + b''.join(records)
+# The bindings: one record per bound element.
 open(p + 'Regler.u01', 'wb').write(bindings('Regelkreis', [
     record('pbx_Soll', 1, 'SOLL'), record('pbx_Ist', 1, 'IST'), record('pbx_Rampe', 1, 'RAMP'),
     record('BalkenSoll', 1, 'SOLL'), record('BalkenIst', 1, 'IST'), record('Messwerk', 1, 'IST', 10.0),

@@ -5,6 +5,9 @@
 #include "common/ui/qtdialogs.h"
 #include "common/ui/qttranslations.h"
 #include "qvxview/analysis/ui/modelwindows.h"
+#include "qvxview/analysis/ui/tformeleditor.h"
+#include "qvxview/analysis/ui/tkorreldlg.h"
+#include "qvxview/analysis/ui/tspectrum.h"
 #include "qvxview/curves/evaluationsettings.h"
 #include "qvxview/curves/ui/tmainform.h"
 #include "qvxview/protocols/ui/protocolwindows.h"
@@ -45,6 +48,9 @@ int main(int argc, char** argv)
 
     qvxview::ui::installProtocolWindows(mainForm);
     qvxview::ui::installScatterWindows(mainForm);
+    qvxview::ui::installFormulaEditor(mainForm);
+    qvxview::ui::installSpectrumWindows(mainForm);
+    qvxview::ui::installCorrelationDialog(mainForm);
     qvxview::ui::installModelIdentification(mainForm);
     mainForm.FormCreate(programDir, args);
     // Qt's own dialogs and buttons speak the language of the settings.

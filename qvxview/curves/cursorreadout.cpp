@@ -39,6 +39,22 @@ int cursorColumnAfterKey(int left, CursorKey key, bool ctrlOnly)
     return left;
 }
 
+CursorKey cursorKeyOf(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Right: return CursorKey::Right;
+    case Qt::Key_Left: return CursorKey::Left;
+    case Qt::Key_Home: return CursorKey::Home;
+    case Qt::Key_End: return CursorKey::End;
+    default: return CursorKey::Other;
+    }
+}
+
+bool onlyCtrlHeld(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == Qt::ControlModifier;
+}
+
 QString spacedBinaryDigits(const QString& digits)
 {
     QString field(32, QLatin1Char(' '));

@@ -6,6 +6,7 @@
 #include "qvxview/curves/curvestore.h"
 
 #include <QString>
+#include <Qt>
 
 #include <array>
 
@@ -19,6 +20,10 @@ enum class CursorKey { Right, Left, Home, End, Other };
 /// The column after a key: Right and Left move 1, with Ctrl alone 11; End 640, Home 41; other
 /// keys leave it. The result is not wrapped yet (the readout wraps it).
 int cursorColumnAfterKey(int left, CursorKey key, bool ctrlOnly);
+/// The cursor key of a Qt key code (Other for every key but Right, Left, Home and End).
+CursorKey cursorKeyOf(int qtKey);
+/// Ctrl held down without Shift, Alt or Meta.
+bool onlyCtrlHeld(Qt::KeyboardModifiers modifiers);
 
 struct CursorReadout {
     int left = 41;            // the cursor column after wrapping

@@ -53,11 +53,10 @@ std::optional<PictureSettingsRecord> readExisting(const QString& path)
         return std::nullopt;
     const auto bytes = ddc::readFile(path);
     if (!bytes)
-        throw CommandError(QStringLiteral("Die Einstellungsdatei ") + path + QStringLiteral(" kann nicht gelesen werden."));
+        throw CommandError(settingsUnreadableText(path));
     auto rec = PictureSettingsRecord::fromBytes(*bytes);
     if (!rec)
-        throw CommandError(QStringLiteral("Die Einstellungsdatei ") + path +
-                           QStringLiteral(" ist beschädigt: Sie ist kürzer als ein Datensatz."));
+        throw CommandError(settingsTooShortText(path));
     return rec;
 }
 
@@ -68,6 +67,16 @@ void save(const QString& path, const PictureSettingsRecord& rec)
 }
 
 } // namespace
+
+QString settingsUnreadableText(const QString& path)
+{
+    return QStringLiteral("Die Einstellungsdatei ") + path + QStringLiteral(" kann nicht gelesen werden.");
+}
+
+QString settingsTooShortText(const QString& path)
+{
+    return QStringLiteral("Die Einstellungsdatei ") + path + QStringLiteral(" ist beschädigt: Sie ist kürzer als ein Datensatz.");
+}
 
 PictureSettingsRecord::PictureSettingsRecord() : b_(kSize, 0) {}
 

@@ -113,6 +113,10 @@ std::optional<int> pictureNumberOf(const QString& fileName);
 /// The settings file of a picture: its name with the extension ".jyr".
 QString pictureSettingsFileName(const QString& pictureFile);
 
+/// The messages of a settings file that cannot be read, and of one shorter than a record.
+QString settingsUnreadableText(const QString& path);
+QString settingsTooShortText(const QString& path);
+
 /// Fills the current slot from its picture's entry, or, when the settings file does not exist,
 /// reads the channel definitions and creates the file with them as defaults. Throws CommandError
 /// when the file name holds no picture number 1..99, when the file exists but cannot be read or is

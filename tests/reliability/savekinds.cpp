@@ -10,6 +10,8 @@
 #include "zeptor/project/projectconfig.h"
 #include "zeptor/shell/zeptorshell.h"
 #include "zeptor/translator/programtables.h"
+#include "zeptor/visualisation/pagecomponents.h"
+#include "zeptor/visualisation/sensordata.h"
 #include "zeptor/visualisation/varsetfile.h"
 #include "zeptor/visualisation/visualis.h"
 
@@ -44,12 +46,44 @@ QByteArray sourceText(int gen)
     return t;
 }
 
+/// The memo line of a page saving generation `gen` at a fixed moment.
+zeptor::MemoLineModel memoLine(const QString& path, int gen)
+{
+    zeptor::MemoLineModel m;
+    m.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 30, 9)); };
+    m.Dateiname = path;
+    m.Text = QStringLiteral("Eintrag ") + QString::number(gen);
+    return m;
+}
+
+/// The protocol header texts of generation `gen`: every text and comment line names it.
+zeptor::ProtocolPreparation headerTexts(int gen)
+{
+    zeptor::ProtocolPreparation p;
+    const QString g = QString::number(gen);
+    for (std::size_t a = 0; a < 5; ++a)
+        for (std::size_t r = 0; r < 5; ++r)
+            p.Texte[a][r] = QStringLiteral("Text %1.%2 Generation ").arg(a + 1).arg(r + 1) + g;
+    for (int k = 0; k < 5; ++k) {
+        for (int l = 0; l < 40; ++l)
+            p.Kommentar_Zeilen << QStringLiteral("Kommentar %1 Zeile %2 Generation ").arg(k + 1).arg(l) + g;
+        p.Kommentar_Zeilen << QStringLiteral("%%%");
+    }
+    p.Pruef_Fa = QStringLiteral("Pr\u00fcffirma ") + g;
+    p.Pruef_lab = QStringLiteral("Labor ") + g;
+    for (int i = 0; i < 25; ++i)
+        p.DateiRest << QString::number(gen + i);
+    p.readWhole = true;
+    return p;
+}
+
 } // namespace
 
 const std::vector<SaveKind>& allSaveKinds()
 {
-    static const std::vector<SaveKind> k{SaveKind::Source, SaveKind::ProjectConfig, SaveKind::IniFile, SaveKind::VarSet,
-                                         SaveKind::Picture, SaveKind::DataBlock, SaveKind::Figure};
+    static const std::vector<SaveKind> k{SaveKind::Source,  SaveKind::ProjectConfig, SaveKind::IniFile,
+                                         SaveKind::VarSet,  SaveKind::Picture,       SaveKind::DataBlock,
+                                         SaveKind::Figure,  SaveKind::MemoLine,      SaveKind::HeaderText};
     return k;
 }
 
@@ -63,6 +97,8 @@ QString kindName(SaveKind k)
     case SaveKind::Picture: return QStringLiteral("picture");
     case SaveKind::DataBlock: return QStringLiteral("datablock");
     case SaveKind::Figure: return QStringLiteral("figure");
+    case SaveKind::MemoLine: return QStringLiteral("memo");
+    case SaveKind::HeaderText: return QStringLiteral("header");
     }
     return {};
 }
@@ -87,6 +123,8 @@ QString targetPath(SaveKind k, const QString& dir)
     case SaveKind::Picture: return dir + QStringLiteral("ANLAGE.B1");
     case SaveKind::DataBlock: return dir + QStringLiteral("ANLAGE.LGS");
     case SaveKind::Figure: return dir + QStringLiteral("KRAFT.str");
+    case SaveKind::MemoLine: return dir + QStringLiteral("Notiz.txt");
+    case SaveKind::HeaderText: return dir + QStringLiteral("main2.ein");
     }
     return {};
 }
@@ -172,6 +210,12 @@ bool saveGeneration(SaveKind k, const QString& dir, int gen, QString* message)
             why = QStringLiteral("Die Figur kann nicht in ") + targetPath(k, dir) + QStringLiteral(" gespeichert werden.\r") + why;
         break;
     }
+    case SaveKind::MemoLine:
+        ok = memoLine(targetPath(k, dir), gen).TextSpeichern(&why);
+        break;
+    case SaveKind::HeaderText:
+        ok = headerTexts(gen).write(targetPath(k, dir), &why);
+        break;
     }
     ddc::setDialogs(before);
     if (!ok && message)
@@ -241,6 +285,29 @@ bool saveAsTheUserDoes(SaveKind k, const QString& dir, QString* shown)
         }
         p.sbnSpeichernClick();
         ok = capture.last.isEmpty();
+        break;
+    }
+    case SaveKind::MemoLine: {
+        // What the memo line says when its exit cannot save.
+        zeptor::MemoLineModel m = memoLine(targetPath(k, dir), 99999);
+        ok = m.TextSpeichern(&why);
+        if (!ok)
+            capture.last = zeptor::cannotWriteFileText(targetPath(k, dir), why);
+        break;
+    }
+    case SaveKind::HeaderText: {
+        // OK of the protocol panel on page 1: the file as it is, read whole, written back.
+        zeptor::TfrmZeptorState main;
+        zeptor::TranslatedProgram program;
+        g.CurrentDir = dir;
+        zeptor::Visualis v(g, main, program);
+        v.tech.ZiffU = 1;
+        zeptor::ProtocolPanelLogic panel(v);
+        if (!panel.open())
+            break;
+        std::array<QString, 7> edits = panel.edits();
+        edits[0] = QStringLiteral("Neue Firma");
+        ok = panel.ok(edits);
         break;
     }
     }

@@ -11,7 +11,7 @@
 
 namespace reliability {
 
-enum class SaveKind { Source, ProjectConfig, IniFile, VarSet, Picture, DataBlock, Figure };
+enum class SaveKind { Source, ProjectConfig, IniFile, VarSet, Picture, DataBlock, Figure, MemoLine, HeaderText };
 
 const std::vector<SaveKind>& allSaveKinds();
 QString kindName(SaveKind k);
@@ -30,7 +30,7 @@ bool saveGeneration(SaveKind k, const QString& dir, int gen, QString* message = 
 /// Saves into `dir` through the part of the program that tells the user when a save fails, and
 /// returns false with the text shown (the editor's save, the project configuration, the ini file
 /// at the main window's options, the variable set, the visualisation's picture and data block, the
-/// plotter's figure dialog).
+/// plotter's figure dialog, the page's memo line, the protocol preparation's OK).
 bool saveAsTheUserDoes(SaveKind k, const QString& dir, QString* shown);
 
 } // namespace reliability

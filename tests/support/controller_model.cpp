@@ -223,10 +223,77 @@ std::optional<ReceivedFrame> ControllerModel::nextFrame()
     return std::nullopt;
 }
 
+std::vector<Reply> ControllerModel::feedAdspRaw(bool& consumed)
+{
+    // The handshake and the raw streams of a firmware download.
+    std::vector<Reply> out;
+    consumed = false;
+    ControllerState& s = state;
+    if (adspMode_ == AdspMode::Stream) {
+        QByteArray& target = streamIsLoader_ ? s.loaderReceived : s.firmwareReceived;
+        const int want = (streamIsLoader_ ? s.loaderLength : s.firmwareLength) - static_cast<int>(target.size());
+        const int n = std::min<int>(want, static_cast<int>(in_.size()));
+        target += in_.left(n);
+        in_.remove(0, n);
+        consumed = true;
+        if (want - n <= 0) {
+            adspMode_ = AdspMode::Frames;
+            // No bytes: a timed note in the emulator's log.
+            out.push_back({QByteArray(), 0, QString::fromLatin1(streamIsLoader_ ? "loader stream complete" : "firmware stream complete")});
+            if (streamIsLoader_) {
+                s.bootMode = false;
+                loaderRunning_ = true;
+            } else {
+                loaderRunning_ = false;
+                if (s.newFirmwareId != 0)
+                    s.adspStatus[6] = s.newFirmwareId;
+                s.runState = 0;
+            }
+        }
+        return out;
+    }
+    const bool waitsForHandshake = adspMode_ == AdspMode::Handshake || s.bootMode;
+    if (!waitsForHandshake || in_.isEmpty())
+        return out;
+    const auto b0 = static_cast<std::uint8_t>(in_[0]);
+    if (b0 == 0x11 && !s.bootMode) {
+        adspMode_ = AdspMode::Frames;   // a frame again: the download was given up
+        return out;
+    }
+    in_.remove(0, 1);
+    consumed = true;
+    if (b0 != 0xAA)
+        return out;
+    ++s.handshakes;
+    QByteArray answer = QByteArrayLiteral("OK");
+    if (!s.handshakeAnswers.empty()) {
+        answer = s.handshakeAnswers.front();
+        s.handshakeAnswers.pop_front();
+    }
+    if (answer == "OK") {
+        streamIsLoader_ = s.bootMode;
+        adspMode_ = (streamIsLoader_ ? s.loaderLength : s.firmwareLength) > 0 ? AdspMode::Stream : AdspMode::Frames;
+    }
+    if (!answer.isEmpty())
+        out.push_back({answer, 2, QStringLiteral("handshake -> ") + QString::fromLatin1(answer)});
+    return out;
+}
+
 std::vector<Reply> ControllerModel::feedController()
 {
     std::vector<Reply> out;
+    if (config.protocol == Protocol::Adsp2191) {
+        bool consumed = true;
+        while (consumed && !in_.isEmpty() && (adspMode_ != AdspMode::Frames || state.bootMode)) {
+            std::vector<Reply> r = feedAdspRaw(consumed);
+            out.insert(out.end(), r.begin(), r.end());
+        }
+        if (state.bootMode || adspMode_ != AdspMode::Frames)
+            return out;
+    }
     while (std::optional<ReceivedFrame> f = nextFrame()) {
+        if (f->protocol == Protocol::Adsp2191 && loaderRunning_ && f->code != 11)
+            continue;   // the boot loader knows the firmware announcement alone
         const Fault fault = takeFault();
         ++exchanges_;
         faultLog_.push_back(fault);
@@ -248,9 +315,11 @@ std::vector<Reply> ControllerModel::feedController()
             out.pop_back();
         else if (fault.kind == Fault::Late)
             out.back().delayMs += fault.amount;
-        if (fault.kind != Fault::NoReply && fault.kind != Fault::None && fault.kind != Fault::Late &&
-            fault.kind != Fault::CorruptRequest && !out.empty()) {
-            // The fault was applied by withFault from the log entry.
+        if (f->protocol == Protocol::Adsp2191 && adspMode_ != AdspMode::Frames) {
+            // The announcement was taken: what follows is the handshake and the stream.
+            std::vector<Reply> more = feedController();
+            out.insert(out.end(), more.begin(), more.end());
+            break;
         }
     }
     return out;
@@ -356,17 +425,41 @@ QByteArray ControllerModel::adspStatusBytes() const
 QByteArray ControllerModel::replyAdsp(const ReceivedFrame& f)
 {
     QByteArray d;
+    state.commands.push_back(f.code);
     switch (f.code) {
     case 2: state.runState = 1; d = adspStatusBytes(); break;
     case 3: state.runState = 0; d = adspStatusBytes(); break;
     case 4: state.runState = 1; d = adspStatusBytes(); break;
-    case 1: case 11: case 13: case 14: case 16: case 20:
+    case 1:
         d = adspStatusBytes();
         break;
-    case 10:
+    case 11:
+        // The firmware announcement: the handshake and the stream follow.
+        ++state.announcements;
+        adspMode_ = AdspMode::Handshake;
+        d = adspStatusBytes();
+        break;
+    case 13:
+        state.infoBlock = f.data;
+        d = adspStatusBytes();
+        break;
+    case 14:
+        state.lgCommands.push_back(f.data);
+        d = adspStatusBytes();
+        break;
+    case 16:
+        state.clock = f.data;
+        d = adspStatusBytes();
+        break;
+    case 10: {
+        // The program: its CRC is what the controller reports from now on.
         state.lastUpload = f.data;
+        const std::uint16_t crc = emulatorCrc(f.data);
+        state.adspStatus[4] = static_cast<std::uint8_t>(crc & 0xFF);
+        state.adspStatus[5] = static_cast<std::uint8_t>(crc >> 8);
         d = adspStatusBytes();
         break;
+    }
     case 12:
         state.setCommands.push_back(f.data);
         d = adspStatusBytes();
@@ -374,6 +467,16 @@ QByteArray ControllerModel::replyAdsp(const ReceivedFrame& f)
     case 18: {
         const int block = r16(f.data, 0) / 32;
         state.flash[block] = sized(f.data.mid(8), 16384, static_cast<char>(0xFF));
+        state.flashMarkers[block] = r16(f.data, 2);
+        state.flashWrites.push_back(block);
+        d = adspStatusBytes();
+        break;
+    }
+    case 20: {
+        const int first = (r16(f.header, 4) / 32) & ~3;
+        for (int b = first; b < first + 4; ++b)
+            state.flash.erase(b);
+        state.erasedSectors.push_back(first);
         d = adspStatusBytes();
         break;
     }
@@ -390,6 +493,7 @@ QByteArray ControllerModel::replyAdsp(const ReceivedFrame& f)
         break;
     case 19: {
         const int block = r16(f.header, 4) / 32;
+        state.flashReads.push_back(block);
         const auto it = state.flash.find(block);
         d = it != state.flash.end() ? sized(it->second, 16384, static_cast<char>(0xFF)) : QByteArray(16384, static_cast<char>(0xFF));
         break;

@@ -50,6 +50,29 @@ struct ControllerState {
     QByteArray lastUpload;                    // the 80C166 upload frame or the ADSP program image
     std::vector<QByteArray> setCommands;      // payloads of set commands
     int runState = 0;                         // 1 running (restart, continue), 0 stopped
+    // ADSP 2191: what the link sent.
+    QByteArray clock;                         // the last clock block (8 bytes)
+    QByteArray infoBlock;                     // the last display-address block (72 bytes)
+    std::vector<QByteArray> lgCommands;       // payloads of logical-device commands
+    std::vector<int> flashWrites;             // blocks in the order written
+    std::vector<int> flashReads;              // blocks in the order read
+    std::map<int, std::uint16_t> flashMarkers; // block -> the word at frame bytes 2..3
+    std::vector<int> erasedSectors;           // first block of each sector erased (four blocks)
+    std::vector<int> commands;                // ADSP command codes in the order taken
+    // ADSP 2191: the firmware download. The controller answers a lone 0xAA (the handshake) with
+    // the next of `handshakeAnswers` ("OK" when none; an empty answer: none at all) and then takes
+    // the next stream of the given length raw: the boot loader first when `bootMode` is set
+    // (without firmware nothing but the handshake is answered; the boot loader then answers only
+    // the firmware announcement), else the firmware, after which status byte 6 becomes
+    // `newFirmwareId` (when not 0).
+    bool bootMode = false;
+    int loaderLength = 0;
+    int firmwareLength = 0;
+    std::deque<QByteArray> handshakeAnswers;
+    std::uint8_t newFirmwareId = 0;
+    QByteArray loaderReceived, firmwareReceived;
+    int handshakes = 0;
+    int announcements = 0;                    // firmware announcements (cmdFirmware) taken
 };
 
 /// A fault of one exchange (the reply of one command).
@@ -124,6 +147,12 @@ private:
     QByteArray status80C166() const;
     QByteArray adspStatusBytes() const;
 
+    std::vector<Reply> feedAdspRaw(bool& consumed);
+
+    enum class AdspMode { Frames, Handshake, Stream };
+    AdspMode adspMode_ = AdspMode::Frames;
+    bool loaderRunning_ = false;              // the boot loader runs (after its stream)
+    bool streamIsLoader_ = false;
     QByteArray in_;
     bool dataMode_ = false;
     bool echo_ = true;

@@ -15,8 +15,21 @@ FakeLink::~FakeLink()
         v_.link = nullptr;
 }
 
+void FakeLink::select_command(TCommandType c)
+{
+    switch (c) {
+    case GetCommand32: commands << "GetCommand32"; break;
+    case GetCommand: commands << "GetCommand"; break;
+    case cmdGetVisu: commands << "cmdGetVisu"; break;
+    default: commands << "command " + QString::number(c); break;
+    }
+    polling = true;
+}
+
 void FakeLink::reply()
 {
+    if (!polling)
+        return;
     Pelk1glb& g = v_.g;
     const std::size_t k = g.isAdsp2191() ? 16 : 8;
     if (running)
@@ -108,6 +121,16 @@ void FakeLink::serve()
     case vzSetVar:
         served << "SetVar";
         break;
+    case vz_Nox:
+        // The sensor data request: a set command with page, address and value 0.
+        sent << "0=0";
+        served << "Nox";
+        break;
+    case vzSetLG:
+        if (g.LGBADglb <= maxLGBAD)
+            devices[g.LGBADglb] = v_.XXLG;
+        served << "SetLG";
+        break;
     case vzTechnologie:
         if (g.AusgModus == 0)
             v_.LeaveGrafik_fenster();
@@ -132,6 +155,20 @@ void FakeLink::serve()
             v_.InitGrafik_fenster();
         served << (r == vzBalken ? "Balken" : "Zeitverlauf");
         break;
+    case vzGetWert: {
+        // The course read: 512 points with 16 more fractional bits, the rest of the buffer 0.
+        for (int p = 1; p <= kCoursePoints; ++p)
+            for (int c = 1; c <= kCourseChannels; ++c)
+                v_.course.fkt(p)[static_cast<std::size_t>(c - 1)] =
+                    p <= 512 && course ? static_cast<std::int64_t>(course(p, c)) * 65536 : 0;
+        st.Komuzustand = kzNone;
+        polling = false;
+        served << "GetWert";
+        st.VisuZuStand = vzNone;
+        if (openCourseViewer)
+            openCourseViewer(1);
+        return;
+    }
     default:
         served << "Request " + QString::number(r);
         break;

@@ -6,7 +6,13 @@
 // reply() is one status reply: the values of the addresses the visualisation asked for
 // (`Common_RT_mem`) into `Ausgfeld_B` / `Ausgfeld_Z` and the course point, the shown logical
 // device into `LGBAD`, then the display cycle, then the pending request (`VisuZuStand`), which
-// is set back to vzNone once served. The 80C166 type leaves vzSetLG and vz_Nox pending.
+// is set back to vzNone once served. The 80C166 type leaves vzSetLG and vz_Nox pending; the
+// ADSP 2191 type answers vz_Nox with a set command of zeros.
+//
+// vzGetWert reads the controller's course (`course`, 512 points of 16 channels with 10 fractional
+// bits) into the visualisation's course buffer and opens the course viewer (`openCourseViewer`,
+// with the viewer's flag lang 1); polling pauses until a command is sent again (`select_command`,
+// which the viewer's close calls).
 
 #include "zeptor/visualisation/visualis.h"
 #include "zeptor/visualisation/visualisationlink.h"
@@ -14,6 +20,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 namespace zeptor::test {
@@ -34,7 +41,17 @@ public:
     /// Set commands sent: "address=value" (value as the link sends it).
     QStringList sent;
 
+    /// The controller's recorded course: point 1..512, channel 1..16 -> value (10 fractional bits).
+    std::function<std::int32_t(int point, int channel)> course;
+    /// Opens the course viewer (the link's `TfrmGetWert.Create` with `ChangeScreen (1, 1200)`).
+    std::function<void(int lang)> openCourseViewer;
+    /// The commands sent through select_command, by name ("GetCommand32", "cmdGetVisu" ...).
+    QStringList commands;
+    /// The link polls the controller (false while the course viewer is open).
+    bool polling = true;
+
     void setGrafTeil(std::int32_t value) override { GrafTeil = value; }
+    void select_command(TCommandType c) override;
     void reply();
     void serve();
 

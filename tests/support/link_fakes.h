@@ -108,6 +108,8 @@ public:
     void setProjektName_U(const QString& n) override { values.ProjektName_U = n; }
     void setBlockanz(int n) override { values.blockanz = n; }
     void openCourseViewer(int lang) override { calls << QStringLiteral("openCourseViewer %1").arg(lang); }
+    bool viewer = false;
+    bool courseViewerAvailable() const override { return viewer; }
 };
 
 /// A telephony line whose dial-up ends as the test says.

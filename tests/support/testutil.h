@@ -38,6 +38,18 @@ QByteArray unhex(const char* text);
 /// The exact decimal text of n / 2^k ("0.5" for 1, 1), for numbers half-way between two reals.
 std::string dyadicDecimal(std::uint64_t n, int k);
 
+/// `n` bytes that look random and do not compress (the high byte of a linear congruential
+/// sequence from `seed`).
+inline QByteArray pseudoRandomBytes(int n, std::uint32_t seed)
+{
+    QByteArray a(n, '\0');
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        a[i] = static_cast<char>(seed >> 24);
+    }
+    return a;
+}
+
 /// Asks `cond` every 25 ms until it holds or `ms` have passed; its last answer.
 bool waitFor(const std::function<bool()>& cond, int ms);
 /// The same while the event loop runs (timers, sockets and ports are served meanwhile).

@@ -407,7 +407,7 @@ TEST_F(ValueSetting, RefusedValuesWriteNothing)
     EXPECT_TRUE(dialogs.inputRequests.empty());
 }
 
-TEST_F(ValueSetting, ACurveValueFromTheValueRow)
+TEST_F(ValueSetting, ACurveValueGoesThroughItsValueEntry)
 {
     open(kProgram);
     g.Zuweis_Z[2] = "C";
@@ -415,19 +415,69 @@ TEST_F(ValueSetting, ACurveValueFromTheValueRow)
     v->InitGrafik_fenster();
     set("C", 0.5);
     v->GrafNr = 3;
-    dialogs.inputs.push_back(QString("12"));
+    std::vector<Visualis::WertSetzenEntry> opened;
+    v->openWertSetzen = [&](const Visualis::WertSetzenEntry& e) { opened.push_back(e); };
     v->setnewvalue();
-    ASSERT_EQ(dialogs.inputRequests.size(), 1u);
-    EXPECT_EQ(dialogs.inputRequests[0].caption, "Setzen Wert 3");
-    EXPECT_EQ(dialogs.inputRequests[0].value, "5");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].GrafNr, 3);
+    EXPECT_EQ(opened[0].texts.caption, "Setzen Wert 3");
+    EXPECT_EQ(opened[0].texts.prompt, "Neuer Wert für C :");
+    EXPECT_EQ(opened[0].texts.value, "5");
+    EXPECT_FALSE(v->WertSetzenFlag);
+    // One entry at a time.
+    v->setnewvalue();
+    EXPECT_EQ(opened.size(), 1u);
+    // Text that is no number is refused and writes nothing; the entry stays.
+    EXPECT_EQ(v->WertSetzenOK("zwoelf"), std::optional<QString>("\"zwoelf\" ist keine gültige Zahl."));
+    EXPECT_EQ(value("C"), 0.5);
+    EXPECT_FALSE(v->WertSetzenFlag);
+    EXPECT_EQ(v->WertSetzenOK("12"), std::nullopt);
     EXPECT_EQ(value("C"), ddc::roundToReal48(1.2));
+    v->WertSetzenClosed();
     EXPECT_TRUE(v->WertSetzenFlag);
-    // An unassigned curve: nothing asked.
+    // A curve whose factor is 0: refused, nothing divided.
+    g.NormierungZ[2] = 0.0;
+    v->setnewvalue();
+    EXPECT_EQ(v->WertSetzenOK("3"), std::optional<QString>("Der Normierungsfaktor ist 0; der Wert kann nicht gesetzt werden."));
+    EXPECT_EQ(value("C"), ddc::roundToReal48(1.2));
+    v->WertSetzenClosed();
+    // An unassigned curve: nothing opened.
     dialogs.clear();
+    opened.clear();
     v->GrafNr = 4;
     v->setnewvalue();
-    EXPECT_TRUE(dialogs.inputRequests.empty());
+    EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ValueSetting, ACurveValueInMasterSlaveIsLimitedAndPosted)
+{
+    open(kProgram);
+    g.process_flg = MS;
+    g.Zuweis_Z[0] = "A";
+    g.NormierungZ[0] = 2.0;
+    tr.program().verb(1).CRefadr[0].HexAdr = 0x0100;
+    v->InitGrafik_fenster();
+    const struct { std::uint8_t realf; const char* text; double sent; const char* message; } cases[] = {
+        {1, "10", 5.0, nullptr},
+        {0, "10", 5.0 * 1024.0, nullptr},
+        {1, "100", 31.999, "Die Zahl ist für das interne Format zu groß!"},
+        {1, "-100", -31.999, "Die Zahl ist für das interne Format zu groß!"},
+    };
+    for (const auto& c : cases) {
+        dialogs.clear();
+        main.VisuZuStand = vzNone;
+        g.basisFlg.Realf = c.realf;
+        v->GrafNr = 1;
+        v->setnewvalue();
+        ASSERT_TRUE(v->wertSetzen) << c.text;
+        EXPECT_EQ(v->WertSetzenOK(c.text), std::nullopt);
+        v->WertSetzenClosed();
+        EXPECT_DOUBLE_EQ(v->XXZeitWert, c.sent) << c.text;
+        EXPECT_EQ(g.Sendindex, 1);
+        EXPECT_EQ(main.VisuZuStand, vzSetWert);
+        EXPECT_EQ(dialogs.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{}) << c.text;
+    }
 }
 
 TEST_F(ValueSetting, MasterSlaveWritesArePendingRequests)

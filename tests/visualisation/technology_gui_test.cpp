@@ -6,6 +6,7 @@
 #include "common/cp1252.h"
 #include "controls/xyplot/formatwert.h"
 #include "tests/visualisation/layoutwriter.h"
+#include "tests/shell/onmodal.h"
 #include "tests/visualisation/visu_gui_fixture.h"
 #include "zeptor/visualisation/pagebindings.h"
 #include "zeptor/visualisation/pagefiles.h"
@@ -141,11 +142,22 @@ TEST_F(Technology, ALivePageShowsTheEnginesValuesPagesAndSavesItsBindings)
     EXPECT_FALSE(link);
     EXPECT_TRUE(saved(2).records.empty());
 
-    // Double and right clicks open dialogs that are not there yet.
+    // A double click opens the binding dialog of the element, a right click the value dialog;
+    // cancelled, they change nothing.
     dlg.clear();
+    QStringList captions;
+    onModal<QDialog>([&](QDialog* d) {
+        captions << d->windowTitle();
+        d->reject();
+    });
     QTest::mouseDClick(widget(v, "Balken"), Qt::LeftButton);
+    onModal<QDialog>([&](QDialog* d) {
+        captions << d->windowTitle();
+        d->reject();
+    });
     QTest::mouseClick(widget(v, "pbx_Temp"), Qt::RightButton);
-    EXPECT_EQ(dlg.texts(), (QStringList{"\"Variable zuweisen\" ist noch nicht verfügbar.", "\"Wert setzen\" ist noch nicht verfügbar."}));
+    EXPECT_EQ(captions, (QStringList{"Variable zuweisen - Balken", "Wert setzen - pbx_Temp"}));
+    EXPECT_TRUE(dlg.messages.empty()) << dlg.texts().join("|").toStdString();
 
     // Leaving for the bars saves the shown page with its mark; the technology view comes back on it.
     v->button("tbnBalken")->click();

@@ -14,6 +14,7 @@
 #include "zeptor/visualisation/ui/visualisationhost.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -22,6 +23,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -63,20 +65,22 @@ struct Visualisation : StartFixture {
         b.replace("\n", "\r\n");
         writeFile(g.Simfile, b);
     }
-    /// Variable set 0: curves N and M in the time course, zero line at the bottom, 4 units a pixel.
-    void varSet(std::uint8_t view = 0)
+    /// Variable set 0: curves N and M in the time course (or the curves named), zero line at the
+    /// bottom, 4 units a pixel (or the scale and zero line given).
+    void varSet(std::uint8_t view = 0, const QStringList& curves = {"N", "M"}, std::int32_t Faktor = 4000,
+                std::int32_t XAchse = 588)
     {
         Pelk1glb s;
         s.Simfile = g.Simfile;
         s.Proz_Typ = g.Proz_Typ;
         TimeAxis a;
         Load_cfg(s, a);
-        s.Zuweis_Z[0] = "N";
-        s.Zuweis_Z[1] = "M";
+        for (qsizetype i = 0; i < curves.size() && i < 16; ++i)
+            s.Zuweis_Z[static_cast<std::size_t>(i)] = curves[i];
         s.Zuweis_B[0] = "N";
         s.AusgModus = view;
-        a.Faktor = 4000;
-        a.XAchse = 588;
+        a.Faktor = Faktor;
+        a.XAchse = XAchse;
         ASSERT_TRUE(Save_cfg(s, a));
     }
     bool waitFor(const std::function<bool()>& cond, int ms = 20000)
@@ -107,6 +111,25 @@ struct Visualisation : StartFixture {
             if (a->isVisible())
                 out << a->text();
         return out;
+    }
+    /// Acts on the next modal dialog once it is shown (modal dialogs run their own loop), as a
+    /// user would: `act` gets the dialog and closes it. Returns the guard to check that it ran.
+    std::shared_ptr<bool> whenModal(std::function<void(QWidget*)> act)
+    {
+        auto ran = std::make_shared<bool>(false);
+        auto* timer = new QTimer(w.get());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, ran, act = std::move(act)] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            *ran = true;
+            act(m);
+        });
+        timer->start();
+        return ran;
     }
     double value(const char* name) const
     {

@@ -4,6 +4,10 @@
 // while running) and saves its variable set. Menus, tool bar, keys, printing and captions.
 
 #include "tests/visualisation/visu_gui_fixture.h"
+#include "zeptor/visualisation/ui/pagedialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
 
 using namespace zeptor;
 
@@ -173,7 +177,7 @@ TEST_F(Visualisation, NoNewTranslationWhileTheWindowIsOpen)
     EXPECT_EQ(t->program().Regfktanz, 2);   // the tables the window shows are still there
 }
 
-TEST_F(Visualisation, BarViewMenusKeysAndItemsNotYetAvailable)
+TEST_F(Visualisation, BarViewMenusKeysAndViews)
 {
     start();
     source(kTwoFunctions);
@@ -213,9 +217,15 @@ TEST_F(Visualisation, BarViewMenusKeysAndItemsNotYetAvailable)
     v->flush();
     EXPECT_EQ(v->lblSeite()->text(), "Seite: 1 von 99");
 
+    // The variable choice opens beside the window and leaves it running.
     dlg.clear();
     v->item("SetVariable1")->trigger();
-    EXPECT_EQ(dlg.texts(), QStringList{"\"Set Variable\" ist noch nicht verfügbar."});
+    auto* choice = v->findChild<QDialog*>("fdlgSetVar");
+    ASSERT_NE(choice, nullptr);
+    EXPECT_TRUE(choice->isVisible());
+    EXPECT_FALSE(choice->isModal());
+    choice->close();
+    EXPECT_TRUE(dlg.messages.empty());
     // The technology view of a project without pages says so.
     dlg.clear();
     v->item("Technologie1")->trigger();
@@ -260,21 +270,41 @@ TEST_F(Visualisation, ColoursAxisTitlesAndValueEntryFromTheLabels)
     EXPECT_EQ(g.XAchsetxt, "Zeit in Zehntelsekun");
     EXPECT_EQ(g.YAchsetxt, "Temperatur");
 
-    // A double click on the value under a curve's name sets that curve's value.
+    // A double click on the value under a curve's name opens the curve's value entry: non-modal,
+    // on top, one at a time; its OK sets the value.
     dlg.clear();
-    dlg.inputs.push_back(QString("42"));
     v->visu().TimerFlag_Z = true;   // the 50 ms flag: the value row is shown with the next display
     QTest::mouseDClick(v->lblSymb(9), Qt::LeftButton);
-    ASSERT_EQ(dlg.inputRequests.size(), 1u);
-    EXPECT_EQ(dlg.inputRequests[0].caption, "Setzen Wert 1");
+    auto* entry = v->findChild<TdlgWertSetzen*>();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->isModal());
+    EXPECT_TRUE(entry->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(entry->windowTitle(), "Setzen Wert 1");
+    EXPECT_EQ(entry->lblText()->text(), "Neuer Wert für N :");
+    EXPECT_FALSE(v->visu().WertSetzenFlag);
+    QTest::mouseDClick(v->lblSymb(9), Qt::LeftButton);
+    EXPECT_EQ(v->findChildren<TdlgWertSetzen*>().size(), 1);
+    entry->edtWert()->setText("42");
+    QPointer<TdlgWertSetzen> gone(entry);
+    entry->findChild<QPushButton*>("bbnOK")->click();
     EXPECT_EQ(value("N"), 42.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(v->visu().WertSetzenFlag);
     v->flush();
     EXPECT_EQ(v->lblSymb(9)->text(), "42.000");
-    // On the name itself: the variable choice, which comes later.
+    // On the name itself: the variable of that curve.
     dlg.clear();
+    QString title;
+    auto shown = whenModal([&](QWidget* m) {
+        title = m->windowTitle();
+        static_cast<QDialog*>(m)->reject();
+    });
     QTest::mouseDClick(v->lblSymb(2), Qt::LeftButton);
+    EXPECT_TRUE(*shown);
+    EXPECT_EQ(title, "Set Variable");
     EXPECT_TRUE(dlg.inputRequests.empty());
-    EXPECT_EQ(dlg.texts(), QStringList{"\"Set Variable\" ist noch nicht verfügbar."});
+    EXPECT_TRUE(dlg.messages.empty());
 }
 
 TEST_F(Visualisation, PrintingTheTimeCourseToPdf)

@@ -5,6 +5,7 @@
 #include "common/ui/qttranslations.h"
 #include "zeptor/editor/ui/tfrmdlgedit.h"
 #include "zeptor/library/ui/tfrmlib.h"
+#include "zeptor/link/ui/adspdialogs.h"
 #include "zeptor/link/ui/tfrmmslink.h"
 #include "zeptor/project/pelk1glb.h"
 #include "zeptor/shell/ui/projecttools.h"
@@ -48,7 +49,9 @@ int main(int argc, char** argv)
     auto* visualisation = zeptor::installSimulation(frmZeptor, *fdlgTranslator);
     // The link to the controller: the master-slave commands, and OK of a translation for the
     // controller starts the transfer.
-    zeptor::installLink(frmZeptor, fdlgTranslator, visualisation);
+    zeptor::LinkHost* link = zeptor::installLink(frmZeptor, fdlgTranslator, visualisation);
+    // The steps of the ADSP 2191 type: state, visualisation, transfer, flash and firmware.
+    zeptor::installAdsp(*link, frmZeptor, fdlgTranslator);
     // The function-block library window; the run commands save and merge it before they translate.
     zeptor::installLibrary(frmZeptor);
     ddc::FileHelp help{QString()};

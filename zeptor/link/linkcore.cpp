@@ -4,6 +4,7 @@
 #include "common/cp1252.h"
 #include "common/dialogs.h"
 #include "common/fileio.h"
+#include "common/paths.h"
 #include "common/textlines.h"
 #include "zeptor/link/crc16.h"
 
@@ -159,6 +160,7 @@ void MsLink::release()
     }
     ReceiveBuf.clear();
     ReceivedNum = 0;
+    onLine_ = nullptr;
     ++session_;
     waiting_ = 0;
     expecting_ = false;
@@ -242,6 +244,31 @@ bool MsLink::start(LinkContext context, bool fromTranslator)
     }
     if (!fromTranslator)
         ui.setBusyCursor(false);
+    return true;
+}
+
+bool MsLink::startDirect(TKomuZustand first, std::optional<TCommandType> command, const QString& noConnection)
+{
+    if (busy()) {
+        ddc::showMessage(linktext::kBusy, ddc::MsgIcon::Information);
+        return false;
+    }
+    const bool reuse = connected() && open_;
+    if (!reuse && (g.Param1 >= 4 || g.Modembetrieb == 1)) {
+        ddc::showMessage(noConnection, ddc::MsgIcon::Information);
+        return false;
+    }
+    if (!reuse) {
+        if (open_)
+            release();
+        kind_ = LinkTransportKind::Serial;
+        if (!open())
+            return false;
+    }
+    main.StopAnz = false;
+    main.Komuzustand = first;
+    if (command)
+        select_command(*command);
     return true;
 }
 
@@ -359,9 +386,11 @@ void MsLink::SendModemCommand(TModemCommand c)
     transmit(e);
 }
 
-void MsLink::transmit(const EncodedFrame& e, bool flushInput)
+void MsLink::transmit(const EncodedFrame& e, bool flushInput, std::function<void()> onLine)
 {
     timer1_.stop();
+    const bool awaitReply = !onLine;
+    onLine_ = std::move(onLine);
     pendingTimeout_ = false;
     txTimer_.stop();
     ++txGeneration_;
@@ -377,11 +406,14 @@ void MsLink::transmit(const EncodedFrame& e, bool flushInput)
     if (flushInput && transport_)
         transport_->readAll();
     ReceivedNum = 0;
-    expecting_ = true;
+    expecting_ = awaitReply;
     timer1_.setInterval(e.ok ? e.timeoutMs : 5000);
     if (!e.ok || !transport_) {
-        // Nothing goes out: the time-out ends the step.
-        timer1_.start();
+        // Nothing goes out: the time-out ends the step (or, awaiting nothing, the step goes on).
+        if (awaitReply)
+            timer1_.start();
+        else
+            transmissionDone();
         return;
     }
     const bool frameGauge = e.gauge && e.data.empty();
@@ -392,6 +424,25 @@ void MsLink::transmit(const EncodedFrame& e, bool flushInput)
         tx_.push_back({QByteArray(reinterpret_cast<const char*>(e.data.data()), static_cast<qsizetype>(e.data.size())), e.gauge, 10});
     }
     startSegment();
+}
+
+void MsLink::writeRaw(const QByteArray& bytes, std::uint16_t expectedNum, int timeoutMs, bool gauge, std::function<void()> onLine)
+{
+    EncodedFrame e;
+    e.frame.assign(bytes.begin(), bytes.end());
+    e.expectedNum = expectedNum;
+    e.timeoutMs = timeoutMs;
+    e.gauge = gauge;
+    e.gaugeMax = static_cast<int>(bytes.size());
+    e.lastCrc = LastCRC;
+    if (gauge)
+        setGauge(0, e.gaugeMax);
+    if (expectedNum > 0) {
+        transmit(e);
+        return;
+    }
+    // Nothing is awaited: whatever the controller answers is dropped at the next send.
+    transmit(e, true, onLine ? std::move(onLine) : std::function<void()>([] {}));
 }
 
 void MsLink::startSegment()
@@ -453,6 +504,15 @@ void MsLink::transmissionDone()
     txClock_.invalidate();
     if (expecting_ && open_)
         timer1_.start();
+    if (onLine_) {
+        std::function<void()> f = std::move(onLine_);
+        onLine_ = nullptr;
+        const int session = session_;
+        QTimer::singleShot(0, this, [this, session, f = std::move(f)] {
+            if (session == session_ && open_)
+                guarded(f);
+        });
+    }
     emit transmitted();
 }
 
@@ -1027,10 +1087,16 @@ void MsLink::AWP_Kennung_lesen()
         Passt = false;
 }
 
+QString MsLink::codeImageFile() const
+{
+    // Where the code generator writes it: the run file with ".DDC", found in any case.
+    return g.Simfile.isEmpty() ? QString() : ddc::existingPathNoCase(ddc::changeExt(g.Simfile, QStringLiteral(".DDC")));
+}
+
 void MsLink::CRC_Vergleichen()
 {
     CRC_OK = false;
-    Dateiname = g.Simfile.isEmpty() ? QString() : g.Simfile.left(g.Simfile.size() - 1) + QLatin1Char('C');
+    Dateiname = codeImageFile();
     QFile f(Dateiname);
     if (Dateiname.isEmpty() || !f.open(QIODevice::ReadOnly)) {
         ddc::dialogs().message({QStringLiteral("Fehler beim Lesen der\rDatei ") + Dateiname, QString(), ddc::MsgIcon::Error,

@@ -145,6 +145,11 @@ public:
     /// `fromTranslator`: the transfer after the translator's OK (no precondition, SIMKey kept,
     /// the cursor left to the transfer).
     bool start(LinkContext context, bool fromTranslator = false);
+    /// The start of an operation that dials nothing (the flash operations): refused while another
+    /// runs (message) and, on a line that needs a dial-up, while no connection is up (message
+    /// `noConnection`); a connected link serves it, else the link "window" opens on the serial
+    /// port. Then the state is set and `command` (if any) sent. False when it did not start.
+    bool startDirect(TKomuZustand first, std::optional<TCommandType> command, const QString& noConnection);
     /// "Modemverbindung trennen": the link window closes (hanging up a connection).
     void hangUpCommand();
     /// The link window exists (an operation or a connection holds the link).
@@ -176,6 +181,8 @@ public:
     void Zeitcodieren(const QDateTime& t);
     void AWP_Kennung_lesen();
     void CRC_Vergleichen();
+    /// The code image of the run file (".DDC", found without regard to case).
+    QString codeImageFile() const;
     /// The link window's close (`FormClose`): hangs up a connection first.
     void closeLink();
     /// Closes the link window unless a modem or telephony connection is up.
@@ -186,6 +193,13 @@ public:
     void wait(int ms, std::function<void()> f);
     /// The gauge of the transfer dialog moved to `position` (clamped to 0..maximum).
     void setGauge(int position, int maximum);
+    /// Writes bytes as they are (a handshake byte, a loader stream, a bare frame), paced to the
+    /// line; the gauge follows them when `gauge` is set. With `expectedNum` > 0 a reply of that
+    /// many bytes is awaited with the time-out `timeoutMs` (nominal, from the end of the
+    /// transmission); with 0 nothing is awaited, whatever arrives is dropped, and `onLine` runs
+    /// (as a handler, after the caller's) once the last byte is on the line.
+    void writeRaw(const QByteArray& bytes, std::uint16_t expectedNum, int timeoutMs, bool gauge,
+                  std::function<void()> onLine = {});
     int gaugePosition() const { return gaugePos_; }
     int gaugeMaximum() const { return gaugeMax_; }
 
@@ -244,7 +258,9 @@ private:
     void release();
     bool Comm_Init(int port, int code);
     LinkOperations& ops();
-    void transmit(const EncodedFrame& e, bool flushInput = true);
+    /// `onLine` given: no reply is awaited, and it runs once the bytes are on the line.
+    void transmit(const EncodedFrame& e, bool flushInput = true, std::function<void()> onLine = {});
+    std::function<void()> onLine_;
     void startSegment();
     void pumpWriter();
     void transmissionDone();

@@ -117,6 +117,8 @@ public:
     // ---- The course viewer -------------------------------------------------------------------
     /// `TfrmGetWert.Create` (owner the link window) with `ChangeScreen (1, 1200)`; `lang` its flag.
     virtual void openCourseViewer(int lang) = 0;
+    /// The course viewer can be opened (until it can, the link says so and polls on).
+    virtual bool courseViewerAvailable() const { return false; }
 };
 
 } // namespace zeptor

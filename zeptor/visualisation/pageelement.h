@@ -116,6 +116,8 @@ public:
     virtual void NeueBildnummer(int) {}
     /// Kind 11: the status value; Start / Stop when the view is entered or left.
     virtual void SetStatus(int) {}
+    /// Kind 11: the status value last set (`Status`).
+    virtual int Status() const { return 0; }
     virtual void Start() {}
     virtual void Stop() {}
     /// Kind 10 (value box): the text written at (0, 0).
@@ -195,6 +197,7 @@ public:
     void NeueZeilennummer(int n) override { line_ = n; changed(); }
     void NeueBildnummer(int n) override { picture_ = n; changed(); }
     void SetStatus(int n) override { status_ = n; changed(); }
+    int Status() const override { return status_; }
     void Start() override { running_ = true; }
     void Stop() override { running_ = false; }
     void setValueText(const QString& t) override { text_ = t; changed(); }

@@ -122,6 +122,9 @@ public:
     PageWindow* window() const { return window_; }
     /// The dialogs element clicks open (nullptr: they are not available yet).
     void setDialogs(PageDialogs* d) { dialogs_ = d; }
+    /// The window's logic the page belongs to (its program, globals and device block).
+    Visualis& visu() { return v_; }
+    const Visualis& visu() const { return v_; }
 
     // ---- State (the window's fields of the page view) -----------------------------------------
     int ZiffU = 0;                          // shown page, 0 = none yet

@@ -439,6 +439,11 @@ void Visualis::timeCourseStep(std::uint16_t counter)
     if (TimerFlag_Z && timerZRunning) {
         refreshLetzteWerte();
         showCurveValues();
+        if (miniMonitorActive())
+            for (int i = 1; i <= 8; ++i) {
+                miniMonitorText(i, lblSymb[static_cast<std::size_t>(i + 7)].text.left(7));
+                miniMonitorText(i + 8, lblBem[static_cast<std::size_t>(i + 7)].text.left(7));
+            }
         TimerFlag_Z = false;
     }
     if (g.process_flg == MS) {
@@ -462,6 +467,8 @@ void Visualis::barStep(std::uint16_t counter)
         const double v = g.process_flg == MS ? static_cast<double>(g.Ausgfeld_B[i]) / 67108864.0
                                              : valueOf(bind.AdrAusgFeld_B[i]);
         barShown_[i] = v;
+        if (g.process_flg == MS && miniMonitorActive())
+            miniMonitorText(static_cast<int>(i) + 1, curveValueText(g.Normierung[i] * v).left(7));
         const std::int32_t L = barUnits(v) * layout.fQuantFactor;
         if (L == old_werte[i] && !NeuBild)
             continue;
@@ -736,29 +743,52 @@ void Visualis::setnewvalue()
         current = valueOf(ref) * g.NormierungZ[c];
     }
     if (WertSetzenFlag) {
-        const ValueEntryTexts t = valueEntryTexts(GrafNr, g.Zuweis_Z[c], current);
         WertSetzenFlag = false;
-        const std::optional<QString> answer = ddc::dialogs().inputText({t.caption, t.prompt, t.value});
-        WertSetzenFlag = true;
-        if (answer) {
-            QString why;
-            std::optional<double> v = parseEnteredValue(*answer, g.NormierungZ[c], &why);
-            if (!v) {
-                ddc::showMessage(why, ddc::MsgIcon::Warning);
-            } else if (g.process_flg == MS) {
-                if (*v <= -kControllerLimit || *v >= kControllerLimit) {
-                    *v = *v < 0 ? -kControllerLimit : kControllerLimit;
-                    ddc::showMessage(QStringLiteral("Die Zahl ist f\u00fcr das interne Format zu gro\u00df!"));
-                }
-                XXZeitWert = g.basisFlg.Realf != 0 ? *v : *v * 1024.0;
-                g.Sendindex = GrafNr;
-                post(vzSetWert);
-            } else {
-                writeCell(ref, *v);
-            }
-        }
+        wertSetzen = WertSetzenEntry{GrafNr, valueEntryTexts(GrafNr, g.Zuweis_Z[c], current)};
+        if (openWertSetzen)
+            openWertSetzen(*wertSetzen);
     }
     showAfterValueSet();
+}
+
+std::optional<QString> Visualis::WertSetzenOK(const QString& text)
+{
+    if (!wertSetzen)
+        return std::nullopt;
+    const int n = wertSetzen->GrafNr;
+    if (n < 1 || n > 16)
+        return std::nullopt;
+    const auto c = static_cast<std::size_t>(n - 1);
+    QString why;
+    std::optional<double> v = parseEnteredValue(text, g.NormierungZ[c], &why);
+    if (!v) {
+        // Text that is no number, or a curve without a factor, writes nothing: the entry stays.
+        ddc::showMessage(why, ddc::MsgIcon::Warning);
+        return why;
+    }
+    const DisplayRef ref = bind.AdrAusgFeld_Z[c];
+    if (g.process_flg == MS) {
+        if (*v <= -kControllerLimit || *v >= kControllerLimit) {
+            *v = *v < 0 ? -kControllerLimit : kControllerLimit;
+            ddc::showMessage(QStringLiteral("Die Zahl ist f\u00fcr das interne Format zu gro\u00df!"));
+        }
+        XXZeitWert = g.basisFlg.Realf != 0 ? *v : *v * 1024.0;
+        g.Sendindex = n;
+        post(vzSetWert);
+    } else if (ref.isNull()) {
+        ddc::showMessage(variableNotInProgramText(g.Zuweis_Z[c]), ddc::MsgIcon::Warning);
+    } else {
+        writeCell(ref, *v);
+    }
+    TimerFlag_Z = true;   // the value row shows the value set at once
+    showAfterValueSet();
+    return std::nullopt;
+}
+
+void Visualis::WertSetzenClosed()
+{
+    wertSetzen.reset();
+    WertSetzenFlag = true;
 }
 
 void Visualis::closeSave()

@@ -28,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace zeptor {
 
@@ -64,6 +65,15 @@ public:
     /// (`WerteBuffer`, entries 1..16).
     std::function<bool()> miniMonitorAktiv;
     std::function<void(int entry, const QString& text)> miniMonitorText;
+    /// The time-course value entry (`TdlgWertSetzen`): shown by the window, non-modally, on top.
+    struct WertSetzenEntry {
+        int GrafNr = 0;
+        ValueEntryTexts texts;
+    };
+    std::function<void(const WertSetzenEntry&)> openWertSetzen;
+    /// The entry open now (WertSetzenFlag is clear while it is).
+    std::optional<WertSetzenEntry> wertSetzen;
+    bool miniMonitorActive() const { return miniMonitorAktiv && miniMonitorAktiv() && miniMonitorText; }
 
     // ---- State --------------------------------------------------------------------------------
     TimeAxis axis;                      // Faktor, XAchse, FaktorRT
@@ -89,6 +99,7 @@ public:
     int GrafNr = 0;
     std::int32_t XXBalkenWert = 0;      // pending master-slave writes
     double XXZeitWert = 0.0;
+    std::int16_t XXLG = 0;              // the device word of the status strip (ADSP 2191 type)
     int changeLGvalue = 0;
     bool WertSetzenFlag = true;
     bool Zweite_8_Kurven = false;
@@ -171,8 +182,13 @@ public:
     void ChangeVarPage(int step);
     /// `setnewblkvalue`: asks for the value of bar Blk_Nr and writes (or posts) it.
     void setnewblkvalue();
-    /// `setnewvalue`: asks for the value of curve GrafNr and writes (or posts) it.
+    /// `setnewvalue`: opens the value entry of curve GrafNr (when none is open).
     void setnewvalue();
+    /// OK of the value entry with its text: nothing when the value was written (or posted) and
+    /// the entry closes; else the refusal's text (shown), and the entry stays.
+    std::optional<QString> WertSetzenOK(const QString& text);
+    /// The entry closed (by OK, "Abbrechen" or its close box).
+    void WertSetzenClosed();
     /// The display after a value was set (errors are shown, not raised).
     void showAfterValueSet();
     /// What closing saves: the current set, then set 0 (view kept), addresses again.

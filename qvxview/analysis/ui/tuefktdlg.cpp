@@ -15,25 +15,6 @@
 
 namespace qvxview::ui {
 
-SpinButton::SpinButton(QWidget* parent) : QWidget(parent)
-{
-    up_ = new QToolButton(this);
-    up_->setObjectName(QStringLiteral("Up"));
-    up_->setArrowType(Qt::UpArrow);
-    down_ = new QToolButton(this);
-    down_->setObjectName(QStringLiteral("Down"));
-    down_->setArrowType(Qt::DownArrow);
-    for (QToolButton* b : {up_, down_})
-        b->setFixedSize(18, 11);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    l->addWidget(up_);
-    l->addWidget(down_);
-    connect(up_, &QToolButton::clicked, this, &SpinButton::upClicked);
-    connect(down_, &QToolButton::clicked, this, &SpinButton::downClicked);
-}
-
 Tuefktdlg::Tuefktdlg(ModelIdentification& id, QWidget* parent) : QDialog(parent), model_(id)
 {
     setObjectName(QStringLiteral("uefktdlg"));
@@ -85,6 +66,8 @@ Tuefktdlg::Tuefktdlg(ModelIdentification& id, QWidget* parent) : QDialog(parent)
         edits_[row]->installEventFilter(this);
         spins_[row] = new SpinButton(panel2);
         spins_[row]->setObjectName(QStringLiteral("SpinButton%1").arg(row));
+        for (QToolButton* b : {spins_[row]->upButton(), spins_[row]->downButton()})
+            b->setFixedSize(18, 11);
         labels_[captions[row]]->setParent(panel2);
         rows->addWidget(labels_[captions[row]], row, 0);
         rows->addWidget(edits_[row], row, 1);

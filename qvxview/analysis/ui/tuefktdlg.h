@@ -4,6 +4,7 @@
 // "Korrektur", OK, Cancel, "Speichern" and the hints line in red. The rules live in
 // TransferFunctionModel. Every way out but OK drops the model curve, as Cancel does.
 
+#include "common/ui/spinbutton.h"
 #include "qvxview/analysis/transferfunction.h"
 
 #include <QDialog>
@@ -17,22 +18,7 @@ class QToolButton;
 
 namespace qvxview::ui {
 
-/// Two small arrow buttons, up over down.
-class SpinButton : public QWidget {
-    Q_OBJECT
-public:
-    explicit SpinButton(QWidget* parent = nullptr);
-    QToolButton* upButton() const { return up_; }
-    QToolButton* downButton() const { return down_; }
-
-signals:
-    void upClicked();
-    void downClicked();
-
-private:
-    QToolButton* up_ = nullptr;
-    QToolButton* down_ = nullptr;
-};
+using ddc::SpinButton;
 
 class Tuefktdlg : public QDialog {
     Q_OBJECT

@@ -4,6 +4,7 @@
 // name. Items whose handler the window does not have say that they are not available yet.
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>

@@ -729,20 +729,10 @@ void Tgraf::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return;
     }
     if (cursorVisible()) {
-        CursorKey k = CursorKey::Other;
-        switch (key) {
-        case Qt::Key_Right: k = CursorKey::Right; break;
-        case Qt::Key_Left: k = CursorKey::Left; break;
-        case Qt::Key_End: k = CursorKey::End; break;
-        case Qt::Key_Home: k = CursorKey::Home; break;
-        default: break;
-        }
-        const bool ctrlOnly = (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
-                              Qt::ControlModifier;
         if (key == Qt::Key_Escape) {
             runCommand([&] { modeMachine().escape(); });
         } else {
-            setCursorColumn(cursorColumnAfterKey(cursorColumn(), k, ctrlOnly));
+            setCursorColumn(cursorColumnAfterKey(cursorColumn(), cursorKeyOf(key), onlyCtrlHeld(modifiers)));
             ShowCursorValues();
         }
     }

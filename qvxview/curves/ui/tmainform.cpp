@@ -8,6 +8,7 @@
 #include "qvxview/curves/checked.h"
 #include "qvxview/curves/curvearithmetic.h"
 #include "qvxview/curves/curveselection.h"
+#include "qvxview/curves/ui/childmenus.h"
 #include "qvxview/curves/ui/modal.h"
 #include "qvxview/curves/ui/tauswahldlg.h"
 #include "qvxview/curves/ui/tdlgoptionen.h"
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcQvxviewInstance, "qvxview.instance", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcQvxviewLoad, "qvxview.load", QtWarningMsg)
@@ -111,8 +113,12 @@ bool TMainForm::openFormulaEditor()
         sub->resize(488, 290);
         formulaEditorWindow_ = sub;
     }
-    formulaEditorWindow_->show();
-    mdi_->setActiveSubWindow(formulaEditorWindow_);
+    QMdiSubWindow* sub = formulaEditorWindow_;
+    sub->show();
+    mdi_->setActiveSubWindow(sub);
+    // A menu of the menu bar gives the focus back to the window it was opened from once its
+    // command has returned: the editor takes it again after that.
+    QTimer::singleShot(0, sub, [this, sub] { mdi_->setActiveSubWindow(sub); });
     return true;
 }
 
@@ -201,6 +207,8 @@ void TMainForm::updateMenuBar()
     QList<QAction*> top = mainTop_;
     if (Tgraf* g = activeCurveWindow())
         top = g->menuBarActions() + mainTop_.mid(1);
+    else if (const QMdiSubWindow* w = mdi_->activeSubWindow(); w && dynamic_cast<const ChildMenus*>(w->widget()))
+        top = dynamic_cast<const ChildMenus*>(w->widget())->childMenuBarActions() + mainTop_.mid(1);
     bar->addActions(top);
 }
 

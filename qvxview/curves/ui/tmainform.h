@@ -146,6 +146,8 @@ public:
     void bringToFront();
     /// A curve window closed: the arrangement items follow the number of children left.
     void childWindowClosed(QMdiSubWindow* gone);
+    /// "Nebeneinander", "Überlappend" and "Symbole anordnen" of "&Fenster".
+    void setArrangeItemsEnabled(bool on);
     /// Sets the menu bar for the active child.
     void updateMenuBar();
     void setBusy(bool busy) override;
@@ -164,7 +166,6 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QString& handler);
     void applyEnglishCaptions();
     void fillWindowMenu();
-    void setArrangeItemsEnabled(bool on);
 
     CurveStore store_;
     EvaluationSettings settings_;

@@ -1,5 +1,6 @@
 // The protocol readers on arbitrary bytes: the header text (what is read writes and reads back
-// to the same text), the library block of every axis and the memory-image reader on the bytes
+// to the same text; the same for the line-for-line form of a default header, within its limits,
+// and a whole read stays whole), the library block of every axis and the memory-image reader on the bytes
 // as an image (shorter inputs padded with zeros).
 #include "common/protocolheader.h"
 #include "qvxview/curves/evaluationsettings.h"
@@ -26,6 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ddc::ProtocolHeaderRead again = ddc::parseProtocolHeader(once, markers);
     if (!again.complete || ddc::formatProtocolHeader(again.header, markers) != once)
         std::abort();
+
+    const ddc::HeaderTextRead text = ddc::parseHeaderText(bytes, 500, 30);
+    if (text.commentLines > 500 || text.rest.size() > 30)
+        std::abort();
+    if (text.whole()) {
+        const QByteArray lines = ddc::formatHeaderText(text.header, text.rest, static_cast<int>(text.rest.size()));
+        const ddc::HeaderTextRead back = ddc::parseHeaderText(lines, 500, 30);
+        if (!back.whole() || back.rest != text.rest ||
+            ddc::formatHeaderText(back.header, back.rest, static_cast<int>(back.rest.size())) != lines)
+            std::abort();
+    }
 
     for (int a = 1; a <= 6; ++a) {
         if (qvxview::libraryBlock(bytes, a, qvxview::ProtocolVariant::Memory).size() != 12)

@@ -1,6 +1,7 @@
 #include "zeptor/visualisation/ui/pagearea.h"
 
 #include "common/ui/tcolorqt.h"
+#include "zeptor/visualisation/ui/pagecomponents.h"
 #include "zeptor/visualisation/ui/pageelements.h"
 
 #include <QImageReader>
@@ -83,6 +84,7 @@ PageElementFactory::PageElementFactory()
     registerClass(QStringLiteral("TXYPlotter"), [](const LayoutObject& o, QWidget* parent) -> PageElementWidget* {
         return new TPagePlotter(o, parent);
     });
+    registerPageComponents(*this);
 }
 
 void PageElementFactory::registerClass(const QString& className, PageElementCreator creator)

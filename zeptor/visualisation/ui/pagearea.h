@@ -2,9 +2,10 @@
 // The page area of the technology view (`scxUserForm`) and the factory of its element widgets.
 //
 // The factory makes an element widget by the class name of a layout object. At program start it
-// knows the 27 registered classes: `TXYPlotter` is the plotter control, every other class a
-// generic element that keeps name, bounds, Tag and properties and shows its class and value
-// (kind-10 labels get their value boxes from the page, not from the factory). Element widgets
+// knows the 27 registered classes: `TXYPlotter` is the plotter control, the page's own elements
+// and the instruments are their widgets (pagecomponents.h, instruments.h), the scroll box, timer
+// and plain label a generic element that keeps name, bounds, Tag and properties (kind-10 labels
+// get their value boxes from the page, not from the factory). Element widgets
 // of their own replace a class with `pageElementFactory().registerClass(name, creator)`; such a
 // widget derives from `PageElementWidget` (and from `StoredElement` or `PageElement`) and reports
 // its mouse and input events through it.

@@ -1,5 +1,7 @@
 #include "zeptor/visualisation/ui/tfrmgsim.h"
 
+#include "zeptor/visualisation/flashprotocol.h"
+
 #include "common/ui/tcolorqt.h"
 #include "common/captions.h"
 #include "common/dialogs.h"
@@ -8,6 +10,9 @@
 #include "zeptor/shell/ui/tfrmzeptor.h"
 #include "zeptor/engine/engine.h"
 #include "zeptor/visualisation/ui/pagearea.h"
+#include "zeptor/visualisation/ui/protocolpanel.h"
+#include "zeptor/visualisation/ui/tfrmgetwert.h"
+#include "zeptor/visualisation/ui/tfrmminimonitor.h"
 #include "zeptor/visualisation/ui/visualisationhost.h"
 
 #include <QAction>
@@ -157,6 +162,11 @@ void TDigitBox::paintEvent(QPaintEvent*)
         p.drawText(QPoint(x_[static_cast<std::size_t>(k)], 2 + ascent), QString(digits_[k]));
 }
 
+void TDigitBox::mouseDoubleClickEvent(QMouseEvent*)
+{
+    emit doubleClicked();
+}
+
 TTagLabel::TTagLabel(int tag, QWidget* parent) : QLabel(QStringLiteral("_____"), parent), tag_(tag)
 {
     setFont(smallFont());
@@ -180,7 +190,7 @@ enum class TfrmGSim::Cmd {
     Start, Halt, Weiter, SetVariable, SetWerte, Achsbezeichnung, Balken, Zeitverlauf, Technologie, Seitenname,
     Zuordnungsliste,
     BildSpeichern, Drucken, LgbadSpeichern, Streukurven, Protokoll, Umgebung, Fehlermeldungen, Norm, Get, Voll,
-    Schliessen, NotYet,
+    Schliessen, NotYet, NOxAnhaengen, NOxNeu, ProtokollVorbereiten,
 };
 
 TfrmGSim::TfrmGSim(VisualisationHost& host, TfrmZeptor& main, TfrmModule* engine, TranslatedProgram& program,
@@ -198,6 +208,7 @@ TfrmGSim::TfrmGSim(VisualisationHost& host, TfrmZeptor& main, TfrmModule* engine
     visu_.setSurface(&anzeige_->surface());
     visu_.tech.setWindow(this);
     visu_.tech.setDialogs(host_.pageDialogs());
+    installPageWindowParts(*this, visu_);
 
     frame_ = new QTimer(this);
     frame_->setInterval(kFrameMs);
@@ -260,6 +271,7 @@ void TfrmGSim::FormCreate()
     }
     if (g.english())
         applyEnglishCaptions();
+    miniMonitor_ = std::make_unique<MiniMonitorHost>(main_, visu_);
     connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this, &TfrmGSim::subWindowActivated);
 }
 
@@ -293,9 +305,7 @@ void TfrmGSim::buildWidgets()
     }
     scxUserForm_ = new TPageArea(this);
     scxUserForm_->hide();
-    Panel1_ = new QWidget(this);
-    Panel1_->setObjectName(QStringLiteral("Panel1"));
-    Panel1_->hide();
+    Panel1_ = new TProtocolPanel(visu_, this);
 
     status_ = new QGroupBox(this);
     status_->setObjectName(QStringLiteral("gboStatus"));
@@ -312,6 +322,7 @@ void TfrmGSim::buildWidgets()
     lblLG8_ = label("lblLG8", QStringLiteral("8"));
     lblLG1_ = label("lblLG1", QStringLiteral("1"));
     lgbad_ = new TDigitBox(status_);
+    connect(lgbad_, &TDigitBox::doubleClicked, this, &TfrmGSim::ptbLGBADDblClick);
     pnlTakt_ = new QWidget(status_);
     pnlTakt_->setObjectName(QStringLiteral("pnlTakt"));
     auto* taktBez = new QLabel(QStringLiteral("Takt:"), pnlTakt_);
@@ -537,12 +548,12 @@ void TfrmGSim::buildMenus()
         I(s, "Backupspeichernunter3", QStringLiteral("&Streukurven speichern unter .."), Cmd::Streukurven, sv, {10});
         I(s, "LGBADspeicherunter2", QStringLiteral("&LGBAD speicher unter .."), Cmd::LgbadSpeichern, sv, {11});
         I(s, "Protokollspeichernunter3", QStringLiteral("&Protokoll speichern unter .."), Cmd::Protokoll, sv, {12});
-        I(s, "NOxSensordatenspeichern1", QStringLiteral("NOx Daten an vorhandene Datei anh\u00e4ngen"), Cmd::NotYet, sv);
-        I(s, "NeueNOxDateibeginnen1", QStringLiteral("Neue NOx Datei beginnen"), Cmd::NotYet, sv);
+        I(s, "NOxSensordatenspeichern1", QStringLiteral("NOx Daten an vorhandene Datei anh\u00e4ngen"), Cmd::NOxAnhaengen, sv);
+        I(s, "NeueNOxDateibeginnen1", QStringLiteral("Neue NOx Datei beginnen"), Cmd::NOxNeu, sv);
         QMenu* o = menu(s, "Optionen4", QStringLiteral("&Optionen"), {2});
         I(s, "Umgebung3", QStringLiteral("Umgebung"), Cmd::Umgebung, o, {16});
         I(s, "Fehlermeldungen3", QStringLiteral("Fehlermeldungen"), Cmd::Fehlermeldungen, o, {13});
-        I(s, "Textendern1", QStringLiteral("Protokoll vorbereiten"), Cmd::NotYet, o, {17});
+        I(s, "Textendern1", QStringLiteral("Protokoll vorbereiten"), Cmd::ProtokollVorbereiten, o, {17});
         I(s, "Schlieen3", schliessen, Cmd::Schliessen, nullptr, {3});
     }
 }
@@ -618,13 +629,22 @@ void TfrmGSim::run(Cmd cmd, QAction* a)
     case Cmd::Achsbezeichnung: AchsbezeichnungClick(); break;
     case Cmd::Umgebung: Umgabung1Click(); break;
     case Cmd::Schliessen: Stop1click(); break;
-    case Cmd::SetVariable:
-    case Cmd::SetWerte:
-    case Cmd::Norm:
-    case Cmd::Get:
+    case Cmd::Protokoll:
+        if (main_.globals().isAdsp2191()) {
+            FlashProtoSpeichern(visu_, QDateTime::currentDateTime());
+            break;
+        }
+        notAvailable(a);
+        break;
+    case Cmd::NOxAnhaengen: SensorData(visu_).NOxSensordatenspeichern1Click(); break;
+    case Cmd::NOxNeu: SensorData(visu_).NeueNOxDateibeginnen1Click(); break;
+    case Cmd::ProtokollVorbereiten: protocolPanel()->Textendern1Click(); break;
+    case Cmd::SetVariable: SetVariable1Click(); break;
+    case Cmd::SetWerte: SetWerte1Click(); break;
+    case Cmd::Norm: Norm1Click(); break;
+    case Cmd::Get: GetWerte1Click(); break;
     case Cmd::Voll:
     case Cmd::Streukurven:
-    case Cmd::Protokoll:
     case Cmd::Fehlermeldungen:
     case Cmd::NotYet: notAvailable(a); break;
     }
@@ -860,6 +880,11 @@ void TfrmGSim::mnuSeiteClick(int page)
 }
 
 // ---- The page view ------------------------------------------------------------------------------
+
+TProtocolPanel* TfrmGSim::protocolPanel() const
+{
+    return static_cast<TProtocolPanel*>(Panel1_);
+}
 
 PageArea* TfrmGSim::pageArea()
 {
@@ -1107,13 +1132,15 @@ void TfrmGSim::labelDoubleClick(int tag, bool bem)
         if (time && tag >= 9) {
             visu_.GrafNr = tag - 8;
             visu_.setnewvalue();
+        } else if (time) {
+            SetGraf(tag);
         } else {
-            notAvailable(item(QStringLiteral("SetVariable1")));
+            SetVariable1Click();
         }
     } else if (time) {
         visu_.GrafNr = tag;
         if (tag <= 8)
-            notAvailable(item(QStringLiteral("SetVariable1")));
+            SetGraf(tag + 8);   // the names of curves 9..16
         else
             visu_.setnewvalue();
     }
@@ -1160,7 +1187,7 @@ void TfrmGSim::labelPopup(int tag, bool bem, QPoint)
     const QPoint at(l->x() + pnlLabels_->x() + main_.x() + 30, l->y() + main_.y() + 85);
     QAction* chosen = PMenuVar.exec(at);
     if (chosen == setVar)
-        notAvailable(item(QStringLiteral("SetVariable1")));
+        SetVariable1Click();
     else if (chosen == setWert)
         SetWert1Click(tag);
     else if (chosen == farbe)
@@ -1270,6 +1297,9 @@ void TfrmGSim::keyPressEvent(QKeyEvent* e)
 
 void TfrmGSim::Stopohneclick()
 {
+    miniMonitor_.reset();
+    if (frmGetWert_)
+        frmGetWert_->discard();
     if (QWidget* err = main_.errorpanel())
         err->hide();
     Timer20ms_U->stop();

@@ -38,6 +38,9 @@ class QToolButton;
 
 namespace zeptor {
 
+class MiniMonitorHost;
+class TfrmGetWert;
+class TfrmMiniMonitor;
 class TfrmModule;
 class TfrmZeptor;
 class VisualisationHost;
@@ -98,8 +101,12 @@ public:
     void setDigits(const QString& d, const std::array<int, 16>& x);
     QString digits() const { return digits_; }
 
+signals:
+    void doubleClicked();
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     QString digits_;
@@ -126,6 +133,7 @@ private:
 };
 
 class TPageArea;
+class TProtocolPanel;
 
 class TfrmGSim : public QWidget, public SimulationView, public PageWindow {
     Q_OBJECT
@@ -180,6 +188,28 @@ public:
     void deviceButton(int step);
     void pageButton(int step);
 
+    // ---- Course viewer, normalisation, value dialogs, mini monitor -----------------------------
+    /// "&Get": in simulation the run halted and the course viewer opened; in master-slave
+    /// operation a request (the link opens the viewer once it has read the course).
+    void GetWerte1Click();
+    /// `TfrmGetWert.Create` with `ChangeScreen (1, 1200)`: the viewer of the recorded course
+    /// (lang 2 the overview, 1 the detail view); an open viewer shows the course afresh.
+    void openCourseViewer(int lang);
+    TfrmGetWert* frmGetWert() const;
+    /// "&Norm": the normalisation dialog, the course drawn again, the variable set saved.
+    void Norm1Click();
+    /// "Set &Variable": the variables of the bars or curves (modeless).
+    void SetVariable1Click();
+    /// "Set &Wert(e)": the choice of the value to set (modeless).
+    void SetWerte1Click();
+    /// The variable of curve n (1..16), modal.
+    void SetGraf(int n);
+    /// The data-block word of the status strip (ADSP 2191 type or simulation).
+    void ptbLGBADDblClick();
+    /// After a variable changed: the addresses resolved (and sent in master-slave), shown again.
+    void variablesChanged();
+    TfrmMiniMonitor* frmMiniMonitor() const;
+
     // ---- Parts --------------------------------------------------------------------------------
     MenuSet activeMenu() const { return menu_; }
     /// The top-level items of a menu, in order.
@@ -198,6 +228,8 @@ public:
     QLabel* lblSeite() const { return lblSeite_; }
     QGroupBox* gboStatus() const { return status_; }
     TPageArea* scxUserForm() const { return scxUserForm_; }
+    /// `Panel1`, the protocol preparation.
+    TProtocolPanel* protocolPanel() const;
     /// The page entries of the technology menu ("mniSeite" + n), in order.
     QList<QAction*> pageMenuItems() const { return pageItems_; }
     QTimer* timer20ms() const { return Timer20ms_U; }
@@ -296,6 +328,9 @@ private:
     QTimer* Timer_Z = nullptr;
     std::array<TColor, 16> shownSymbColour_{};
     std::array<TColor, 16> shownBemColour_{};
+    QPointer<TfrmGetWert> frmGetWert_;
+    // Last: it feeds on visu_ and goes before it.
+    std::unique_ptr<MiniMonitorHost> miniMonitor_;
 };
 
 } // namespace zeptor

@@ -5,6 +5,8 @@
 #include "zeptor/shell/ui/tfrmzeptor.h"
 #include "zeptor/engine/palvio.h"
 #include "zeptor/translator/ui/tfdlgtranslator.h"
+#include "zeptor/visualisation/ui/protocolpanel.h"
+#include "zeptor/visualisation/ui/simdialogs.h"
 #include "zeptor/visualisation/ui/tfrmgsim.h"
 
 #include <QColorDialog>
@@ -331,17 +333,24 @@ VisuRequestValues VisualisationHost::requestValues() const
         r.XXZeitWert = v.XXZeitWert;
         r.XXBalkenWert = v.XXBalkenWert;
         r.changeLGvalue = v.changeLGvalue;
+        r.XXLG = static_cast<std::uint16_t>(v.XXLG);
         r.ZiffU = v.tech.ZiffU;
     }
     return r;
 }
 
-void VisualisationHost::openCourseViewer(int) {}
+void VisualisationHost::openCourseViewer(int lang)
+{
+    if (window_)
+        window_->openCourseViewer(lang);
+}
 
 VisualisationHost* installSimulation(TfrmZeptor& main, TfdlgTranslator& translator)
 {
     auto* host = new VisualisationHost(main, translator.translator().program());
     host->install(translator);
+    installPageParts(*host, main);
+    installLimitDisplay(*host, main);
     return host;
 }
 

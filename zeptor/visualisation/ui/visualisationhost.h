@@ -83,6 +83,7 @@ public:
     void setProjektName_U(const QString&) override {}
     void setBlockanz(int) override {}
     void openCourseViewer(int lang) override;
+    bool courseViewerAvailable() const override { return true; }
 
     /// How the print command gets its printer (nullptr: cancelled). Default: the print dialog.
     using PrinterChooser = std::function<std::unique_ptr<QPrinter>(QWidget* parent)>;
