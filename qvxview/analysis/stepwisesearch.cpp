@@ -94,6 +94,13 @@ void check(const SearchData& d)
         throw CommandError(kDynamicRangeTooShortText);
 }
 
+// What every search starts with: the range checked, the series read, the gauge at 2 x span.
+struct Start {
+    Series series;
+    Gauge gauge;
+    explicit Start(const SearchData& d) : series((check(d), d)), gauge(d.progress) { gauge.coarse(d.span()); }
+};
+
 void tell(const SearchData& d, int pass, int first, int second)
 {
     if (d.candidate)
@@ -132,15 +139,11 @@ FineRange fineDeadTimeRange(int coarse, bool limited, int maxDeadTime)
 
 SearchResult searchPT1Tt(const SearchData& d, bool integrating)
 {
-    check(d);
-    const Series s(d);
-    const int L = d.left;
-    const int R = d.right;
-    const int span = d.span();
-    const Real y0 = d.y0;
-    const Real Ks = d.Ks;
-    Gauge gauge(d.progress);
-    gauge.coarse(span);
+    Start start(d);
+    const Series& s = start.series;
+    Gauge& gauge = start.gauge;
+    const int L = d.left, R = d.right, span = d.span();
+    const Real y0 = d.y0, Ks = d.Ks;
     const int M = coarseDeadTimeLimit(span, d.limitDeadTime, d.maxDeadTime);
 
     // Coarse: one response per T (held as 48-bit reals), shifted over every dead time.
@@ -314,15 +317,11 @@ Lanes secondStage(const SearchData& d, const Series& s, const Best& best, int fi
 
 SearchResult searchPT2Aperiodic(const SearchData& d, bool integrating)
 {
-    check(d);
-    const Series s(d);
-    const int L = d.left;
-    const int R = d.right;
-    const int span = d.span();
-    const Real y0 = d.y0;
-    const Real Ks = d.Ks;
-    Gauge gauge(d.progress);
-    gauge.coarse(span);
+    Start start(d);
+    const Series& s = start.series;
+    Gauge& gauge = start.gauge;
+    const int L = d.left, R = d.right, span = d.span();
+    const Real y0 = d.y0, Ks = d.Ks;
 
     // The first stage's output per sub-step (48-bit reals): 1200 x 10 x 10 values; the coarse
     // pass uses the first 1200 x 10 of them.
@@ -479,11 +478,10 @@ Real secondOrderError(const SearchData& d, const Series& s, const SecondOrder& m
 
 SearchResult searchPT2Periodic(const SearchData& d, bool integrating)
 {
-    check(d);
-    const Series s(d);
+    Start start(d);
+    const Series& s = start.series;
+    Gauge& gauge = start.gauge;
     const int span = d.span();
-    Gauge gauge(d.progress);
-    gauge.coarse(span);
 
     Best best;
     int winT = 1;
@@ -526,16 +524,12 @@ SearchResult searchPT2Periodic(const SearchData& d, bool integrating)
 
 SearchResult searchPTn(const SearchData& d)
 {
-    check(d);
-    const Series s(d);
-    const int L = d.left;
-    const int R = d.right;
-    const int span = d.span();
-    const Real y0 = d.y0;
-    const Real Ks = d.Ks;
+    Start start(d);
+    const Series& s = start.series;
+    Gauge& gauge = start.gauge;
+    const int L = d.left, R = d.right, span = d.span();
+    const Real y0 = d.y0, Ks = d.Ks;
     const Real typed = Ks * static_cast<Real>(d.inputLevelAfter);
-    Gauge gauge(d.progress);
-    gauge.coarse(span);
 
     // Coarse: the chain of ten lags once per T, the orders 2..10 compared side by side.
     Best best;

@@ -32,6 +32,25 @@ using ui::Toptionsdlg;
 using ui::TfrmExpertModell;
 using ui::Tuefktdlg;
 
+// A stepwise run's dialogs: the model dialog (the type already chosen; EIN as input, AUS as
+// output, OK) and the transfer-function dialog, which is returned for the test to work.
+Tuefktdlg* stepwiseDialogs(QDialog& d, int type)
+{
+    if (auto* m = dynamic_cast<Tmodelldlg*>(&d)) {
+        m->show();
+        EXPECT_TRUE(m->typeButton(type)->isChecked());
+        clickListEntry(m->ListBox1(), 0);
+        clickListEntry(m->ListBox1(), 1);
+        m->OKBtn()->click();
+        return nullptr;
+    }
+    auto* t = dynamic_cast<Tuefktdlg*>(&d);
+    EXPECT_NE(t, nullptr) << d.metaObject()->className();
+    if (!t)
+        d.reject();
+    return t;
+}
+
 // Puts the cursor line on a column with a click into the plot and confirms it with Enter.
 void pickAt(Tgraf* g, int column)
 {
@@ -328,18 +347,9 @@ TEST_F(ModelGui, OptionsAndTheStepwiseApproximation)
     // steps of the output show as "DIFF", which goes before the search.
     int transfer = 0;
     Runner again([&](QDialog& d) -> int {
-        if (auto* m = dynamic_cast<Tmodelldlg*>(&d)) {
-            m->show();
-            EXPECT_TRUE(m->typeButton(11)->isChecked());
-            clickListEntry(m->ListBox1(), 0);
-            clickListEntry(m->ListBox1(), 1);
-            m->OKBtn()->click();
-            return d.result();
-        }
-        auto* t = dynamic_cast<Tuefktdlg*>(&d);
-        EXPECT_NE(t, nullptr);
+        Tuefktdlg* t = stepwiseDialogs(d, 11);
         if (!t)
-            return int(QDialog::Rejected);
+            return d.result();
         ++transfer;
         t->show();
         EXPECT_EQ(t->Label(2)->text(), "Ks * exp(-pTt)");
@@ -385,18 +395,9 @@ TEST_F(ModelGui, StepwiseApproximationFromPickingToTheTransferFunction)
     PaintSpy spy;
     int transferDialogs = 0;
     Runner runner([&](QDialog& d) -> int {
-        if (auto* m = dynamic_cast<Tmodelldlg*>(&d)) {
-            m->show();
-            EXPECT_TRUE(m->typeButton(3)->isChecked());
-            clickListEntry(m->ListBox1(), 0);
-            clickListEntry(m->ListBox1(), 1);
-            m->OKBtn()->click();
-            return d.result();
-        }
-        auto* t = dynamic_cast<Tuefktdlg*>(&d);
-        EXPECT_NE(t, nullptr);
+        Tuefktdlg* t = stepwiseDialogs(d, 3);
         if (!t)
-            return int(QDialog::Rejected);
+            return d.result();
         ++transferDialogs;
         t->show();
         // The search has ended: its wizard is gone, the model curve is the slot's last.
