@@ -11,25 +11,11 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/prog" "$work/daten" "$work/rt"
 chmod 700 "$work/rt"
 cp "$bin" "$work/prog/qvxview"
-python3 - "$work/daten" <<'PY'
-import math, struct, sys
-d = sys.argv[1]
-with open(d + '/PROBE.B1', 'w', newline='') as f:
-    f.write('DRUCK TEMP STELL \r\n')
-    for i in range(1200):
-        a = 22 * (1 - math.exp(-i / 150.0)) * (1 + 0.25 * math.exp(-i / 300.0) * math.sin(i / 25.0))
-        b = -18 + 12 * math.sin(i / 95.0)
-        c = (28 if (i // 300) % 2 == 0 else 8) - 6 * math.exp(-(i % 300) / 40.0)
-        f.write('%10.5f %10.5f %10.5f \r\n' % (a, b, c))
-rec = bytearray(619)
-def pstr(off, cap, s):
-    b = s.encode('cp1252')[:cap]
-    rec[off] = len(b)
-    rec[off + 1:off + 1 + len(b)] = b
-struct.pack_into('<HH', rec, 456, 160, 245 + 40)
-pstr(461, 10, ' Zyk*0.1s')
-pstr(472, 50, 'Druck [bar], Temperatur [C], Stellgrad [%]')
-open(d + '/PROBE.Var', 'wb').write(bytes(rec))
+python3 - "$work/daten" "$here" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+from qvxview_pictures import probe
+probe(sys.argv[1])
 PY
 export XDG_RUNTIME_DIR="$work/rt"
 "$work/prog/qvxview" "$work/daten/PROBE.B1" ohne &

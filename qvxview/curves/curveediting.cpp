@@ -131,6 +131,27 @@ QString exportProposal(const QString& fileName)
     return ddc::changeExt(fileName, QStringLiteral(".bmp"));
 }
 
+QString windowBitmapProposal(const QString& fileName, const QString& suffix)
+{
+    QString stem = ddc::fileNameOf(fileName);
+    const qsizetype dot = stem.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        stem.truncate(dot);
+    if (stem.size() >= 7)
+        stem.truncate(6);
+    return stem + suffix;
+}
+
+QString zoomSaveProposal(const QString& fileName)
+{
+    for (int n = 1; n <= kHighestPictureNumber; ++n) {
+        const QString candidate = ddc::changeExt(fileName, QStringLiteral(".b") + QString::number(n));
+        if (n == kHighestPictureNumber || !taken(candidate))
+            return candidate;
+    }
+    return fileName;
+}
+
 QString exportAxisLabel(long double t)
 {
     const QString number = ddc::FloatToStrF(t, ddc::FloatFormat::General, 8, 2);

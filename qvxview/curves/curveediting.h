@@ -43,6 +43,18 @@ void SavePicture(CurveStore& store);
 bool isBitmapExportName(const QString& fileName);
 /// The name the export dialog proposes: the picture's name with the extension ".bmp".
 QString exportProposal(const QString& fileName);
+/// The name a window's bitmap export proposes: the file-name part of the picture up to its first
+/// ".", its first 6 characters when it has 7 or more, then `suffix` ("_z.bmp" of the zoom window,
+/// "_b.bmp" of the binary display).
+QString windowBitmapProposal(const QString& fileName, const QString& suffix);
+inline const QString kZoomBitmapSuffix = QStringLiteral("_z.bmp");
+inline const QString kBinaryBitmapSuffix = QStringLiteral("_b.bmp");
+inline const QString kWindowBitmapFilter = QStringLiteral("Bitmap|*.bmp");
+/// The name the zoom window's "Speichern unter" proposes: the picture's name with the extension
+/// ".b" + the first number 1..99 whose file does not exist (in any case of its letters); 99 when
+/// they all do.
+QString zoomSaveProposal(const QString& fileName);
+
 /// The x-axis text that holds a sample time t (capacity 10): " * " + t + " sec" where the cut to
 /// 10 characters keeps an "s" after the number, else "*" + t + "s" (t with fewer digits when it
 /// needs them to fit). t is in general format, 8 digits, at least 2 exponent digits.

@@ -28,12 +28,20 @@ bool ByteToBool(std::uint8_t b)
 
 QString ValueToBinaryText(float x)
 {
+    // The weights 2^0 .. 2^10 as the power function gives them, formed once: the binary display
+    // converts every sample of a curve.
+    static const std::array<double, 11> powers = [] {
+        std::array<double, 11> p{};
+        for (int e = 0; e <= 10; ++e)
+            p[static_cast<std::size_t>(e)] = RaiseToPower(2.0, e);
+        return p;
+    }();
     std::array<bool, 16> bit{};
     float i = std::fabs(std::trunc(x));
     float f = std::fabs(x - std::trunc(x));
     // Integer bits 2^5 .. 2^0 into characters 1..6.
     for (int s = 5; s >= 0; --s) {
-        const long long w = checked::round(RaiseToPower(2.0, s));
+        const long long w = checked::round(powers[static_cast<std::size_t>(s)]);
         if (static_cast<long double>(w) > static_cast<long double>(i)) {
             bit[static_cast<std::size_t>(5 - s)] = false;
         } else {
@@ -43,7 +51,7 @@ QString ValueToBinaryText(float x)
     }
     // Fraction bits 2^-1 .. 2^-10 into characters 7..16, with the tolerance at every comparison.
     for (int r = 1; r <= 10; ++r) {
-        const long double w = 1.0L / static_cast<long double>(RaiseToPower(2.0, r));
+        const long double w = 1.0L / static_cast<long double>(powers[static_cast<std::size_t>(r)]);
         if (static_cast<long double>(f) + 0.0009L >= w) {
             bit[static_cast<std::size_t>(5 + r)] = true;
             f = static_cast<float>(static_cast<long double>(f) - w);

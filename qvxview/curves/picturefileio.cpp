@@ -105,13 +105,18 @@ void ReadPictureData(CurveStore& store, const QByteArray* file)
 
 void WritePictureFile(const CurveStore& store, const QString& fileName, const SampleBlock* data)
 {
+    WritePictureFile(store, fileName, data, store.current().SampleCount);
+}
+
+void WritePictureFile(const CurveStore& store, const QString& fileName, const SampleBlock* data, int rows)
+{
     const PictureSlot& slot = store.current();
     if (!data)
         data = slot.ShownData.get();
     if (!data)
         raise(ArithmeticFault::Range);
     checked::index(slot.CurveCount, 0, kMaxCurves);
-    const int samples = static_cast<int>(checked::index(slot.SampleCount, 0, kMaxSamples));
+    const int samples = static_cast<int>(checked::index(rows, 0, kMaxSamples));
     const QByteArray text = ddc::formatPictureMilli(slot.loadedCurveNames(), samples, data->data(), kMaxCurves);
     if (!ddc::writePictureFile(fileName, text))
         throw CommandError(cannotWriteText(fileName));

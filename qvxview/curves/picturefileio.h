@@ -51,6 +51,8 @@ void ReadPictureData(CurveStore& store, const QByteArray* file);
 /// values taken from `data` (the slot's ShownData when null). Throws CommandError when the file
 /// cannot be written (an old file then stays as it was).
 void WritePictureFile(const CurveStore& store, const QString& fileName, const SampleBlock* data = nullptr);
+/// The same with `rows` samples (0..1200) in place of SampleCount: a zoom copy always holds 1200.
+void WritePictureFile(const CurveStore& store, const QString& fileName, const SampleBlock* data, int rows);
 
 /// The text of a file that cannot be written.
 QString cannotWriteText(const QString& fileName);

@@ -8,6 +8,7 @@
 #include "qvxview/curves/evaluationsettings.h"
 #include "qvxview/curves/picturefileio.h"
 #include "qvxview/curves/picturesettings.h"
+#include "qvxview/curves/scatterdisplay.h"
 
 #include <algorithm>
 
@@ -107,9 +108,9 @@ bool PictureLoader::openInSlot(const QString& dialogFileName, const QByteArray* 
         }
     }
 
+    int h = 0, l = 0;
+    QString caption;
     if (!failed) {
-        int h = 0, l = 0;
-        QString caption;
         if (store_.ScatterMode) {
             const int x = slot.CurrentCurve;
             int u = 0;
@@ -125,10 +126,20 @@ bool PictureLoader::openInSlot(const QString& dialogFileName, const QByteArray* 
             caption = dialogFileName + QStringLiteral("  ") + lName + QStringLiteral(" über ") + hName;
             slot.XCurveName = capped(hName, 10);
             slot.YCurveName = capped(lName, 10);
+            // An x curve of one value gives the scatter axis no range: no window opens.
+            bool spread = false;
+            runCommand([&] { spread = scatterAxisHasRange(slot, h); });
+            if (!spread) {
+                port_.setBusy(false);
+                information(scatterWithoutRangeText(hName));
+                failed = true;
+            }
         } else {
             caption = dialogFileName + QStringLiteral("   *** ") + QString::number(store_.CurrentSlot) +
                       QStringLiteral(". Fenster ***");
         }
+    }
+    if (!failed) {
         store_.PictureLoaded = true;
         port_.openCurveWindow(caption, h, l);
         store_.CurrentSlot = n;

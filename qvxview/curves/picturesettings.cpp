@@ -288,11 +288,16 @@ void ReadPictureSettings(CurveStore& store)
 
 void WritePictureSettings(const CurveStore& store)
 {
+    WritePictureSettings(store, store.current().FileName);
+}
+
+void WritePictureSettings(const CurveStore& store, const QString& pictureFile)
+{
     const PictureSlot& slot = store.current();
-    const int n = checkedPictureNumber(slot.FileName);
+    const int n = checkedPictureNumber(pictureFile);
     const std::int16_t abscissa = checked::narrow<std::int16_t>(slot.AbscissaPosition);
     const std::int16_t divisor = checked::narrow<std::int16_t>(slot.ValueDivisor);
-    const QString path = ddc::existingPathNoCase(pictureSettingsFileName(slot.FileName));
+    const QString path = ddc::existingPathNoCase(pictureSettingsFileName(pictureFile));
     auto existing = readExisting(path);
     PictureSettingsRecord rec = existing ? *existing
                                          : PictureSettingsRecord::fresh(245, 2, QString(), QString(), store.DefaultColours);

@@ -128,5 +128,8 @@ void ReadPictureSettings(CurveStore& store);
 /// entry), creating the file with the writer's defaults when needed; the formulas and the other
 /// entries stay as they are. Throws as ReadPictureSettings, before anything is written.
 void WritePictureSettings(const CurveStore& store);
+/// The same for the picture file `pictureFile` (a picture saved under another name than the
+/// slot's): its number selects the entry, the settings file lies beside it.
+void WritePictureSettings(const CurveStore& store, const QString& pictureFile);
 
 } // namespace qvxview

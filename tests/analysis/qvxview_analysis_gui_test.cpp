@@ -33,18 +33,7 @@ using namespace qvxview::test;
 namespace {
 
 // The dialogs of one test, answered in turn.
-struct Dialogs {
-    std::deque<std::function<int(QDialog&)>> steps;
-    Runner runner{[this](QDialog& d) {
-        if (steps.empty()) {
-            ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
-            return int(QDialog::Rejected);
-        }
-        auto step = std::move(steps.front());
-        steps.pop_front();
-        d.show();
-        return step(d);
-    }};
+struct Dialogs : DialogSteps {
 
     // The chooser in the spectrum mode: the curve, both options, the sample time, OK.
     void spectrumChooser(int row, bool hann, bool normalise, const QString& sampleTime)

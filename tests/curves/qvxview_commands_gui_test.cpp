@@ -56,20 +56,7 @@ void key(Tgraf* g, Qt::Key k, int times = 1)
 }
 
 // The dialogs of one test, answered in turn; each step works the dialog's controls.
-struct Dialogs {
-    std::deque<std::function<int(QDialog&)>> steps;
-    int shown = 0;
-    Runner runner{[this](QDialog& d) {
-        ++shown;
-        if (steps.empty()) {
-            ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
-            return int(QDialog::Rejected);
-        }
-        auto step = std::move(steps.front());
-        steps.pop_front();
-        d.show();
-        return step(d);
-    }};
+struct Dialogs : DialogSteps {
 
     // The curve chooser: pick entries (more with Ctrl), then OK.
     void chooser(std::vector<int> rows, const QString& caption = QString())

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,6 +49,24 @@ struct Runner {
     explicit Runner(ModalRunner r) { previous = setModalRunner(std::move(r)); }
     ~Runner() { setModalRunner(previous); }
     ModalRunner previous;
+};
+
+// The dialogs of one test, answered in turn: each step works the dialog's controls and returns its
+// result; a dialog without a step left is a failure.
+struct DialogSteps {
+    std::deque<std::function<int(QDialog&)>> steps;
+    int shown = 0;
+    Runner runner{[this](QDialog& d) {
+        ++shown;
+        if (steps.empty()) {
+            ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+            return int(QDialog::Rejected);
+        }
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        d.show();
+        return step(d);
+    }};
 };
 
 // A variable-set file that scales the curve window: abscissa row and divisor.

@@ -522,9 +522,9 @@ TEST_F(GuiFixture, CurveWindowItemsNotBuiltYetSaySo)
     Tgraf* g = window(1);
     ASSERT_NE(g, nullptr);
     dlg.clear();
-    g->runHandler("Bin1");
-    g->runHandler("Zoom1");
-    EXPECT_EQ(dlg.texts(), (QStringList{"\"Bin\" ist noch nicht verfügbar.", "\"Zoom\" ist noch nicht verfügbar."}));
+    g->runHandler("Korrelation1");
+    g->runHandler("Modell1");
+    EXPECT_EQ(dlg.texts(), (QStringList{"\"Korrelation\" ist noch nicht verfügbar.", "\"Modell\" ist noch nicht verfügbar."}));
     EXPECT_FALSE(g->item("Importieren1")->isEnabled());
     EXPECT_FALSE(g->item("Einfach1")->isEnabled());
     EXPECT_FALSE(g->item("Verbindungaufheben1")->isEnabled());

@@ -98,6 +98,13 @@ void GraphImage::setMarker(int index, const Marker& m)
     update();
 }
 
+void GraphImage::setZoomShape(bool visible, QRect r)
+{
+    zoomShapeVisible_ = visible;
+    zoomShape_ = r;
+    update();
+}
+
 int GraphImage::lineAt(QPoint p, int slack) const
 {
     auto near = [&](bool visible, int column, int top, int height) {
@@ -149,6 +156,15 @@ void GraphImage::paintEvent(QPaintEvent*)
             line(m.column, m.top, m.height, m.colour);
     if (cursorVisible_)
         line(cursorColumn_, cursorTop_, cursorHeight_, Qt::black);
+    if (zoomShapeVisible_) {
+        const QRect r = zoomShape_.normalized();
+        const double sx = canvas_.width() > 0 ? double(width()) / canvas_.width() : 1.0;
+        QPen pen(QColor(0, 0, 128));
+        pen.setStyle(Qt::DotLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(int(r.x() * sx), int(r.y() * sy), std::max(1, int(r.width() * sx)), std::max(1, int(r.height() * sy))));
+    }
 }
 
 void GraphImage::mousePressEvent(QMouseEvent* e)

@@ -67,6 +67,12 @@ public:
     /// picture point; -2 when none does.
     int lineAt(QPoint picturePos, int slack) const;
 
+    /// The zoom rectangle while it is picked: from its first corner by a width and height that may
+    /// be negative (dragged to the left or upwards), a dotted navy outline over the picture.
+    void setZoomShape(bool visible, QRect r);
+    bool zoomShapeVisible() const { return zoomShapeVisible_; }
+    QRect zoomShape() const { return zoomShape_; }
+
     /// Widget position -> picture pixel, and a picture column -> widget x (its middle).
     QPoint toPicture(const QPoint& widgetPos) const;
     int widgetXOf(int pictureColumn) const;
@@ -90,6 +96,8 @@ private:
     int cursorTop_ = 40;
     int cursorHeight_ = 415;
     QList<Marker> markers_;
+    bool zoomShapeVisible_ = false;
+    QRect zoomShape_;
 };
 
 } // namespace qvxview::ui

@@ -8,10 +8,12 @@
 #include "qvxview/curves/graphdrawing.h"
 #include "qvxview/curves/graphmode.h"
 #include "qvxview/curves/picturesettings.h"
+#include "qvxview/curves/scatterdisplay.h"
 #include "qvxview/curves/ui/graphimage.h"
 #include "qvxview/curves/ui/modal.h"
 #include "qvxview/curves/ui/tmainform.h"
 #include "qvxview/curves/ui/tvergroess.h"
+#include "qvxview/curves/ui/windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,46 +33,11 @@ namespace {
 constexpr int kPanelHeight = 30;
 constexpr int kCursorTop = 40;
 constexpr int kCursorHeight = 415;
-const QColor kActiveCaption(0x99, 0xB4, 0xD1);
-
-QFont labelFont()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(11);
-    return f;
-}
-
-void setLabelColour(QLabel* l, TColor c)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor::fromRgb(rgbOf(c)));
-    l->setPalette(p);
-}
 
 QColor colourOf(TColor c)
 {
     return QColor::fromRgb(rgbOf(c));
 }
-
-// A busy cursor for one drawing, unless one is shown already.
-class Hourglass {
-public:
-    Hourglass() : own_(QApplication::overrideCursor() == nullptr)
-    {
-        if (own_)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~Hourglass()
-    {
-        if (own_)
-            QApplication::restoreOverrideCursor();
-    }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-
-private:
-    bool own_;
-};
 
 // The colours of the range markers: before the step, after it, the dynamic range.
 const QColor kMarkerColours[kRangeMarkerCount] = {
@@ -148,9 +115,9 @@ Tgraf::Tgraf(TMainForm& main, int slot)
         name->setObjectName(QStringLiteral("NameLabel%1").arg(i));
         name->setGeometry(40 * (i - 1) + 10, 0, 42, 16);
         name->setAlignment(Qt::AlignCenter);
-        name->setFont(labelFont());
+        name->setFont(slotLabelFont());
         name->setAttribute(Qt::WA_TranslucentBackground);
-        setLabelColour(name, clRed);
+        setLabelTextColour(name, clRed);
         name->setProperty("tag", i);
         name->installEventFilter(this);
         NameLabels[static_cast<std::size_t>(i - 1)] = name;
@@ -159,9 +126,9 @@ Tgraf::Tgraf(TMainForm& main, int slot)
         value->setObjectName(QStringLiteral("ValueLabel%1").arg(i));
         value->setGeometry(40 * (i - 1) + 10, 13, 42, 16);
         value->setAlignment(Qt::AlignCenter);
-        value->setFont(labelFont());
+        value->setFont(slotLabelFont());
         value->setAttribute(Qt::WA_TranslucentBackground);
-        setLabelColour(value, clRed);
+        setLabelTextColour(value, clRed);
         value->hide();
         ValueLabels[static_cast<std::size_t>(i - 1)] = value;
     }
@@ -170,7 +137,7 @@ Tgraf::Tgraf(TMainForm& main, int slot)
     panel_->setObjectName(QStringLiteral("Panel1"));
     panel_->setAutoFillBackground(true);
     QPalette pp = panel_->palette();
-    pp.setColor(QPalette::Window, kActiveCaption);
+    pp.setColor(QPalette::Window, kActiveCaptionColour);
     panel_->setPalette(pp);
     auto makeStatus = [this](const char* name, int x, int w) {
         auto* l = new QLabel(panel_);
@@ -243,7 +210,7 @@ bool Tgraf::readoutMode() const
 template <class F>
 void Tgraf::drawing(F&& f)
 {
-    Hourglass busy;
+    BusyCursor busy;
     runCommand([&] { f(); });
     image_->update();
 }
@@ -385,6 +352,8 @@ void Tgraf::runHandler(const QString& name)
         xachsennormClick();
     else if (handler == QLatin1String("Cut1Click"))
         Cut1Click();
+    else if (runWindowCommand(handler))
+        return;
     else if (runCurveCommand(handler))
         return;
     else if (const TMainForm::CurveCommand* command = main_.curveCommand(handler))
@@ -521,14 +490,13 @@ void Tgraf::drawAfterLoad(int xCurve, int yCurve)
         ShowSampleRange(1, kMaxSamples + 1);
         return;
     }
-    // The scatter display draws its frame; its branches come with the scatter command.
+    // The scatter display: the branches of the y curve over the x curve.
     takeSlot();
     drawing([&] {
-        DrawGraphFrame(canvas(), slot());
+        DrawScatterBranches(canvas(), main_.store(), 1, kMaxSamples + 1, xCurve, yCurve);
         RefreshCurveNameLabels();
     });
     main_.store().PictureLoaded = false;
-    menu_.notAvailable(QStringLiteral("XAchsenormieren1"));
 }
 
 QImage Tgraf::RenderGraphBitmap() const
@@ -540,7 +508,7 @@ QImage Tgraf::RenderGraphBitmap() const
     out.fill(Qt::white);
     QPainter p(&out);
     p.drawImage(0, 0, pic);
-    p.setFont(labelFont());
+    p.setFont(slotLabelFont());
     const QFontMetrics fm(p.font());
     const CurveStore& store = main_.store();
     for (int i = 1; i <= kMaxCurves; ++i) {
@@ -554,7 +522,7 @@ QImage Tgraf::RenderGraphBitmap() const
     }
     if (readout) {
         const int h = out.height();
-        p.fillRect(QRect(0, h - 30, out.width(), 30), kActiveCaption);
+        p.fillRect(QRect(0, h - 30, out.width(), 30), kActiveCaptionColour);
         p.setPen(Qt::black);
         auto box = [&](int l, int t, int r, int b, const QString& text, int tx) {
             p.fillRect(QRect(l, t, r - l, b - t), Qt::white);
@@ -645,7 +613,8 @@ void Tgraf::modeEndedLook(const EndGraphModeResult& r)
         sub->resize(width, standardSize().height());
     }
     layoutParts();
-    item(QStringLiteral("Zoom1"))->setEnabled(true);
+    // One zoom window per slot: "&Zoom" comes back when it closes.
+    item(QStringLiteral("Zoom1"))->setEnabled(!main_.zoomWindowOfSlot(tag_));
     unsetCursor();
 }
 
@@ -738,6 +707,9 @@ void Tgraf::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
     if (mode == kGraphModeZoom && key == Qt::Key_Escape) {
         unsetCursor();
+        image_->unsetCursor();
+        image_->setZoomShape(false, QRect());
+        zoom_.clear();
         slot().GraphMode = kGraphModeNone;
         item(QStringLiteral("Zoom1"))->setEnabled(true);
     }
@@ -766,6 +738,8 @@ void Tgraf::imagePressed(Qt::MouseButton button, QPoint pos)
     takeSlot();
     if (button == Qt::RightButton)
         FormKeyPress(QChar(13));
+    if (zoomPressed(pos))
+        return;
     // Pressing the cursor line or a range marker starts dragging the cursor line.
     if (button == Qt::LeftButton && cursorVisible() && image_->lineAt(pos, 2) != -2)
         dragging_ = true;
@@ -774,6 +748,8 @@ void Tgraf::imagePressed(Qt::MouseButton button, QPoint pos)
 void Tgraf::imageMoved(Qt::MouseButtons buttons, QPoint pos)
 {
     main_.store().CurrentSlot = static_cast<std::uint8_t>(main_.activeSlotTag() ? main_.activeSlotTag() : tag_);
+    if (zoomMoved(pos))
+        return;
     if (dragging_ && (buttons & Qt::LeftButton)) {
         setCursorColumn(pos.x());
         ShowCursorValues();
@@ -787,6 +763,8 @@ void Tgraf::imageReleased(Qt::MouseButton button, QPoint pos)
         dragging_ = false;
         return;
     }
+    if (zoomReleased(pos))
+        return;
     if (slot().GraphMode != kGraphModeZoom && button == Qt::LeftButton && cursorVisible()) {
         setCursorColumn(pos.x());
         ShowCursorValues();
@@ -830,7 +808,7 @@ void Tgraf::doubleDensityCommand(int variant, const QString& refusal)
         ddc::showMessage(refusal, ddc::MsgIcon::Information);
         return;
     }
-    Hourglass busy;
+    BusyCursor busy;
     modeEntry();
     takeSlot();
     if (!runCommand([&] { doubleDensity(slot(), variant); }))
@@ -863,7 +841,7 @@ void Tgraf::compress1Click()
     {
         Tvergroess dlg(main_.store(), main_.magnification(), this);
         if (runModal(dlg) == QDialog::Accepted) {
-            Hourglass busy;
+            BusyCursor busy;
             takeSlot();
             item(QStringLiteral("Compress1"))->setEnabled(false);
             if (runCommand([&] { CompressSamples(slot(), main_.store().CompressChoice); }))
@@ -907,7 +885,7 @@ void Tgraf::Cut1Click()
 void Tgraf::Reset1Click()
 {
     takeSlot();
-    Hourglass busy;
+    BusyCursor busy;
     PictureSlot& s = slot();
     s.BoldCurves = false;
     s.ConnectPoints = false;
@@ -1000,6 +978,9 @@ void Tgraf::closeEvent(QCloseEvent* e)
         store.CurrentSlot = static_cast<std::uint8_t>(tag_);
         PictureSlot& s = store.current();
         s.InUse = false;
+        // The slot's binary display and zoom window close with it.
+        main_.closeSlotWindows(tag_);
+        store.CurrentSlot = static_cast<std::uint8_t>(tag_);
         store.ResetPictureSlot();
         if (s.ReadData || s.ShownData) {
             s.freeSampleBlocks();
@@ -1007,6 +988,12 @@ void Tgraf::closeEvent(QCloseEvent* e)
                 --store.OpenWindowCount;
         }
         main_.childWindowClosed(subWindow());
+        // With no picture open "Bild laden" is there again (a binary display turned it off).
+        bool anyOpen = false;
+        for (int n = 1; n <= kSlotCount; ++n)
+            anyOpen = anyOpen || store.slot(n).InUse;
+        if (!anyOpen)
+            main_.item(QStringLiteral("Bildladen1"))->setEnabled(true);
     }
     e->accept();
 }

@@ -9,6 +9,7 @@
 #include "qvxview/curves/curvestore.h"
 #include "qvxview/curves/graphcanvas.h"
 #include "qvxview/curves/modemachine.h"
+#include "qvxview/curves/zoomview.h"
 #include "qvxview/curves/ui/menuitems.h"
 
 #include <QImage>
@@ -151,6 +152,17 @@ public:
     /// the default colours and, in the readout, the values, the cursor line and the X readout.
     QImage PrintBitmap() const;
 
+    // --- Zoom window, scatter display and binary display (tgrafwindows.cpp) -----------------------
+    /// "&Zoom": the rectangle is picked with the mouse in the normal view (a pending mode ends
+    /// first); its release opens the slot's zoom window.
+    void Zoom1Click();
+    /// The rectangle picked so far (picture coordinates, -1 = not set).
+    const ZoomRectangle& zoomRectangle() const { return zoom_; }
+    /// "Streukurvendarstellung": a new curve window on a free slot showing one curve over another.
+    void XAchsenormieren1Click();
+    /// "Bin": the binary display of a chosen curve, new or refreshed.
+    void Bin1Click();
+
     /// The window became the active child: a display option whose item says it is off is off.
     void FormActivate();
     /// Runs the handler of an item as its menu would.
@@ -186,6 +198,12 @@ private:
     bool readoutMode() const;
     /// Runs the curve arithmetic or editing command of a handler; false when it is none of them.
     bool runCurveCommand(const QString& handler);
+    /// Runs "&Zoom", "Streukurvendarstellung" or "Bin"; false for any other handler.
+    bool runWindowCommand(const QString& handler);
+    /// The mouse while a zoom rectangle is picked; true when the event belonged to the picking.
+    bool zoomPressed(QPoint pos);
+    bool zoomMoved(QPoint pos);
+    bool zoomReleased(QPoint pos);
     /// A command that shows the curve chooser in mode `word` and puts the previous mode back
     /// after it; `onOk` runs after OK, still in that mode.
     void chooserCommand(const QString& word, const std::function<void()>& onOk);
@@ -214,6 +232,7 @@ private:
     QMenu* popup_ = nullptr;
     bool dragging_ = false;
     bool closed_ = false;
+    ZoomRectangle zoom_;
 };
 
 } // namespace qvxview::ui

@@ -8,12 +8,16 @@
 #include "qvxview/curves/checked.h"
 #include "qvxview/curves/curvearithmetic.h"
 #include "qvxview/curves/curveselection.h"
+#include "qvxview/curves/graphdrawing.h"
 #include "qvxview/curves/ui/childmenus.h"
 #include "qvxview/curves/ui/modal.h"
 #include "qvxview/curves/ui/tauswahldlg.h"
 #include "qvxview/curves/ui/tdlgoptionen.h"
 #include "qvxview/curves/ui/tgraf.h"
 #include "qvxview/curves/ui/tkurvauswdlg.h"
+#include "qvxview/curves/ui/tlgdarst.h"
+#include "qvxview/curves/ui/tzoomfenster.h"
+#include "qvxview/curves/ui/windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,6 +63,7 @@ TMainForm::TMainForm(QWidget* parent)
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* g = w ? qobject_cast<Tgraf*>(w->widget()) : nullptr)
             g->FormActivate();
+        slotWindowActivated(w);
         updateMenuBar();
     });
 }
@@ -353,8 +358,104 @@ Tgraf* TMainForm::activeCurveWindow() const
 
 int TMainForm::activeSlotTag() const
 {
-    const Tgraf* g = activeCurveWindow();
-    return g ? g->Tag() : 0;
+    if (const Tgraf* g = activeCurveWindow())
+        return g->Tag();
+    if (const SlotWindow* w = activeSlotWindow())
+        return w->Tag();
+    return 0;
+}
+
+SlotWindow* TMainForm::activeSlotWindow() const
+{
+    QMdiSubWindow* w = mdi_->activeSubWindow();
+    return w ? dynamic_cast<SlotWindow*>(w->widget()) : nullptr;
+}
+
+void TMainForm::slotWindowActivated(QMdiSubWindow* w)
+{
+    // A modal dialog takes the activation from the area for a while (w is null then): that is no
+    // change of the active child.
+    if (!w)
+        return;
+    if (lastActive_ && lastActive_ != w)
+        if (auto* before = dynamic_cast<SlotWindow*>(lastActive_->widget()))
+            before->FormDeactivate();
+    lastActive_ = w;
+    if (auto* b = qobject_cast<TLG_darst*>(w->widget()))
+        b->FormbinActivate();
+}
+
+Tzoomfenster* TMainForm::zoomWindowOfSlot(int slot) const
+{
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (auto* z = qobject_cast<Tzoomfenster*>(w->widget()); z && !z->closed() && z->Tag() == slot)
+            return z;
+    return nullptr;
+}
+
+TLG_darst* TMainForm::binaryDisplayOfSlot(int slot) const
+{
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (auto* b = qobject_cast<TLG_darst*>(w->widget()); b && !b->closed() && b->Tag() == slot)
+            return b;
+    return nullptr;
+}
+
+Tzoomfenster* TMainForm::openZoomWindow(int slot, const ZoomRectangle& picked)
+{
+    auto* zoom = new Tzoomfenster(*this, slot);
+    QMdiSubWindow* sub = mdi_->addSubWindow(zoom);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->move(0, 0);
+    sub->show();
+    setClientSize(sub, zoom, QSize(kGraphPictureWidth, kGraphPictureHeight));
+    mdi_->setActiveSubWindow(sub);
+    store_.CurrentSlot = static_cast<std::uint8_t>(slot);
+    zoom->openOn(picked);
+    updateMenuBar();
+    return zoom;
+}
+
+TLG_darst* TMainForm::openBinaryDisplay(int slot)
+{
+    store_.CurrentSlot = static_cast<std::uint8_t>(slot);
+    auto* display = new TLG_darst(*this, slot);
+    QMdiSubWindow* sub = mdi_->addSubWindow(display);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->move(0, 0);
+    sub->show();
+    setClientSize(sub, display, QSize(662, 420));
+    mdi_->setActiveSubWindow(sub);
+    store_.CurrentSlot = static_cast<std::uint8_t>(slot);
+    display->FormbinActivate();
+    display->setFocus();
+    updateMenuBar();
+    return display;
+}
+
+Tgraf* TMainForm::openScatterWindow(const QString& caption, int xCurve, int yCurve)
+{
+    const int slot = store_.CurrentSlot;
+    openCurveWindow(caption, xCurve, yCurve);
+    Tgraf* g = curveWindowOfSlot(slot);
+    if (g) {
+        g->item(QStringLiteral("Modell1"))->setEnabled(false);
+        g->item(QStringLiteral("Bin1"))->setEnabled(false);
+    }
+    pictureLoaded();
+    return g;
+}
+
+void TMainForm::closeSlotWindows(int slot)
+{
+    const QList<QMdiSubWindow*> subs = mdi_->subWindowList();
+    for (QMdiSubWindow* w : subs) {
+        auto* sw = dynamic_cast<SlotWindow*>(w->widget());
+        if (!sw || sw->Tag() != slot)
+            continue;
+        w->close();
+        delete w;
+    }
 }
 
 void TMainForm::childWindowClosed(QMdiSubWindow* gone)

@@ -18,6 +18,7 @@
 #include "qvxview/curves/magnification.h"
 #include "qvxview/curves/modemachine.h"
 #include "qvxview/curves/pictureloading.h"
+#include "qvxview/curves/zoomview.h"
 #include "qvxview/curves/ui/curvehandovers.h"
 #include "qvxview/curves/ui/menuitems.h"
 #include "qvxview/curves/ui/printerseam.h"
@@ -43,6 +44,9 @@ class CurveRangeCommands;
 namespace qvxview::ui {
 
 class Tgraf;
+class TLG_darst;
+class SlotWindow;
+class Tzoomfenster;
 
 class TMainForm : public QMainWindow, private LoadPort {
     Q_OBJECT
@@ -87,8 +91,24 @@ public:
     Tgraf* curveWindowOfSlot(int slot) const;
     /// The active child when it is a curve window.
     Tgraf* activeCurveWindow() const;
-    /// The tag of the active child when it is a window of a slot, else 0.
+    /// The tag of the active child when it is a window of a slot (curve window, zoom window or
+    /// binary display), else 0.
     int activeSlotTag() const;
+
+    // --- Zoom windows, binary displays, scatter windows -------------------------------------------
+    /// The slot's zoom window or binary display, nullptr when it has none.
+    Tzoomfenster* zoomWindowOfSlot(int slot) const;
+    TLG_darst* binaryDisplayOfSlot(int slot) const;
+    /// The zoom window of a slot at the top left, on a copy of the slot's shown samples zoomed to
+    /// the rectangle picked over its curve window; it becomes the active child.
+    Tzoomfenster* openZoomWindow(int slot, const ZoomRectangle& picked);
+    /// A new binary display of the slot's CurrentCurve at the top left, built and active.
+    TLG_darst* openBinaryDisplay(int slot);
+    /// The curve window of CurrentSlot in scatter display (x and y curve of its ReadData), as
+    /// "Streukurvendarstellung" makes it: "Streukurvendarstellung", "Modell" and "Bin" disabled.
+    Tgraf* openScatterWindow(const QString& caption, int xCurve, int yCurve);
+    /// Closes and frees the slot's zoom window and binary display.
+    void closeSlotWindows(int slot);
 
     // --- Hooks of later parts -------------------------------------------------------------------
     void setCurveChooser(CurveChooser c) { chooser_ = std::move(c); }
@@ -166,6 +186,10 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QString& handler);
     void applyEnglishCaptions();
     void fillWindowMenu();
+    SlotWindow* activeSlotWindow() const;
+    /// A child became active: the one before hears that it is no longer; a binary display builds
+    /// its traces at its first activation.
+    void slotWindowActivated(QMdiSubWindow* w);
 
     CurveStore store_;
     EvaluationSettings settings_;
@@ -188,6 +212,7 @@ private:
     ModelPort* modelPort_ = nullptr;
     FormulaEditorFactory formulaEditor_;
     QPointer<QMdiSubWindow> formulaEditorWindow_;
+    QPointer<QMdiSubWindow> lastActive_;
 
     QMdiArea* mdi_ = nullptr;
     MenuItems menu_;

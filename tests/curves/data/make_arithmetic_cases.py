@@ -20,6 +20,8 @@ from fractions import Fraction
 
 import numpy as np
 
+from real48_reference import real48
+
 LD = np.longdouble
 N = 1200
 assert np.finfo(LD).nmant == 63, "needs the 80-bit extended float"
@@ -153,26 +155,6 @@ assert any(abs(a[i] * b[i]) >= 2**31 for i in range(N))
 
 
 # ---- filters ---------------------------------------------------------------------------------------
-def real48(v):
-    """An extended value rounded to a 48-bit real: 40 significant bits, ties to even."""
-    num, den = v.as_integer_ratio()
-    f = Fraction(num, den)
-    assert f > 0
-    e = 0
-    while f >= 2:
-        f /= 2
-        e += 1
-    while f < 1:
-        f *= 2
-        e -= 1
-    scaled = f * 2**39
-    q = scaled.numerator // scaled.denominator
-    rest = scaled - q
-    if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and q % 2 == 1):
-        q += 1
-    return Fraction(q, 2**39) * Fraction(2)**e
-
-
 def round_half_even(v):
     return int(np.rint(v))
 
