@@ -87,6 +87,38 @@ inline X87 splitX87(long double v) noexcept
     throw Real48Error("Gleitkommaüberlauf");
 }
 
+// An 80-bit value rounded to the 48-bit real's 40 significant bits (halves to even): its biased
+// exponent (0: zero, or below the smallest 48-bit real) and its 39 stored mantissa bits. Beyond
+// the largest 48-bit real, infinities and NaNs raise Real48Error.
+struct Rounded {
+    int exp = 0;
+    std::uint64_t mant = 0;
+    bool neg = false;
+};
+
+inline Rounded roundX87(long double v)
+{
+    const X87 x = splitX87(v);
+    if (x.exp == 0x7FFF)
+        overflow(v);
+    if (x.mant == 0 || x.exp == 0)
+        return {};   // zero, or far below the smallest 48-bit real
+    std::uint64_t q = x.mant >> 24;   // 40 significant bits
+    const std::uint64_t rest = x.mant & 0xFFFFFF;
+    if (rest > 0x800000 || (rest == 0x800000 && (q & 1)))
+        ++q;
+    int exp = x.exp - 16383 + 129;
+    if (q == (1ULL << 40)) {
+        q >>= 1;
+        ++exp;
+    }
+    if (exp <= 0)
+        return {};
+    if (exp > 255)
+        overflow(v);
+    return {exp, q & ((1ULL << 39) - 1), x.neg};
+}
+
 } // namespace
 
 void encodeReal48(double v, std::uint8_t* out)
@@ -111,25 +143,10 @@ void encodeReal48(long double v, std::uint8_t* out)
 {
     if constexpr (kX87) {
         // Straight from the 80-bit format: 64 mantissa bits with the leading one, 15 exponent bits.
-        const X87 x = splitX87(v);
-        if (x.exp == 0x7FFF)
-            overflow(v);
-        if (x.mant == 0 || x.exp == 0)
-            return zero(out);   // zero, or far below the smallest 48-bit real
-        std::uint64_t q = x.mant >> 24;   // 40 significant bits
-        const std::uint64_t rest = x.mant & 0xFFFFFF;
-        if (rest > 0x800000 || (rest == 0x800000 && (q & 1)))
-            ++q;
-        int exp = x.exp - 16383 + 129;
-        if (q == (1ULL << 40)) {
-            q >>= 1;
-            ++exp;
-        }
-        if (exp <= 0)
+        const Rounded r = roundX87(v);
+        if (r.exp == 0)
             return zero(out);
-        if (exp > 255)
-            overflow(v);
-        pack(out, static_cast<unsigned>(exp), q & ((1ULL << 39) - 1), x.neg);
+        pack(out, static_cast<unsigned>(r.exp), r.mant, r.neg);
         return;
     }
     if (!std::isfinite(v))
@@ -173,6 +190,18 @@ double roundToReal48(double v)
 
 double roundToReal48(long double v)
 {
+    if constexpr (kX87) {
+        // The encoder's rounding, with the result built as a double at once (hot in the model
+        // searches): 40 significant bits, halves to even, zero below the smallest 48-bit real.
+        const Rounded r = roundX87(v);
+        if (r.exp == 0)
+            return 0.0;
+        const std::uint64_t bits = (r.neg ? (1ULL << 63) : 0) | (static_cast<std::uint64_t>(r.exp + 1023 - 129) << 52) |
+                                   (r.mant << 13);
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return d;
+    }
     return decodeReal48(encodeReal48(v));
 }
 

@@ -1,11 +1,10 @@
 #include "qvxview/analysis/identification.h"
 
-#include "common/captions.h"
-#include "common/dialogs.h"
 #include "common/numformat.h"
 #include "common/real48.h"
 #include "qvxview/analysis/aperiodicestimation.h"
 #include "qvxview/analysis/periodicestimation.h"
+#include "qvxview/analysis/stepwisesearch.h"
 #include "qvxview/curves/checked.h"
 #include "qvxview/curves/graphdrawing.h"
 
@@ -31,29 +30,24 @@ void ModelEstimators::EstimateAperiodic(ModelIdentification& id, int type)
     qvxview::EstimateAperiodic(id, type);
 }
 
-void ModelEstimators::SearchPT2Periodic(ModelIdentification&, bool)
+void ModelEstimators::SearchPT2Periodic(ModelIdentification& id, bool integrating)
 {
-    stepwiseSearchesNotAvailable();
+    qvxview::SearchPT2Periodic(id, integrating);
 }
 
-void ModelEstimators::SearchPT1Tt(ModelIdentification&, bool)
+void ModelEstimators::SearchPT1Tt(ModelIdentification& id, bool integrating)
 {
-    stepwiseSearchesNotAvailable();
+    qvxview::SearchPT1Tt(id, integrating);
 }
 
-void ModelEstimators::SearchPT2Aperiodic(ModelIdentification&, bool)
+void ModelEstimators::SearchPT2Aperiodic(ModelIdentification& id, bool integrating)
 {
-    stepwiseSearchesNotAvailable();
+    qvxview::SearchPT2Aperiodic(id, integrating);
 }
 
-void ModelEstimators::SearchPTn(ModelIdentification&)
+void ModelEstimators::SearchPTn(ModelIdentification& id)
 {
-    stepwiseSearchesNotAvailable();
-}
-
-void stepwiseSearchesNotAvailable()
-{
-    ddc::showMessage(ddc::notAvailableText(kStepwiseCaption), ddc::MsgIcon::Information);
+    qvxview::SearchPTn(id);
 }
 
 ModelEstimators& defaultEstimators()

@@ -17,8 +17,8 @@
 //   10..12    the integrating searches, whatever schrittweise holds
 //   other     nothing
 //
-// The stepwise searches are not built yet: each reaches stepwiseSearchesNotAvailable(), which
-// says so, and the run ends without a model.
+// The stepwise searches (stepwisesearch.h) report their progress on the wizard's gauge through
+// the view and free the wizard window when they end.
 
 #include "qvxview/curves/curvestore.h"
 #include "qvxview/curves/evaluationsettings.h"
@@ -82,6 +82,14 @@ struct IdentificationState {
     long double SimulationStep = 1.0L;
 };
 
+/// The wizard's progress gauge as a stepwise search drives it.
+class SearchProgress {
+public:
+    virtual ~SearchProgress() = default;
+    virtual void setMaximum(int maximum) = 0;
+    virtual void setProgress(int progress) = 0;
+};
+
 /// What a run needs of the windows.
 class IdentificationView {
 public:
@@ -94,12 +102,16 @@ public:
     virtual void showTransferFunction() = 0;
     /// The six range markers of the current slot's curve window go.
     virtual void hideRangeMarkers() = 0;
+    /// The gauge of the stepwise identification's wizard window; null without one.
+    virtual SearchProgress* searchProgress() { return nullptr; }
+    /// The wizard window of the stepwise identification goes (nothing without one).
+    virtual void releaseWizard() {}
 };
 
 class ModelIdentification;
 
-/// The estimators IdentifyModel dispatches to. The classic ones run the estimations of this
-/// folder; the stepwise searches say that they are not available yet.
+/// The estimators IdentifyModel dispatches to: the classic estimations and the stepwise searches
+/// of this folder.
 class ModelEstimators {
 public:
     virtual ~ModelEstimators() = default;
@@ -110,12 +122,6 @@ public:
     virtual void SearchPT2Aperiodic(ModelIdentification& id, bool integrating);
     virtual void SearchPTn(ModelIdentification& id);
 };
-
-/// The caption of the stepwise approximation in "... ist noch nicht verfügbar.".
-inline const QString kStepwiseCaption = QStringLiteral("schrittweise Annäherung");
-/// The one place that answers for the stepwise approximation until its searches are built: an
-/// information box "\"schrittweise Annäherung\" ist noch nicht verfügbar.".
-void stepwiseSearchesNotAvailable();
 
 /// One curve of a slot, samples 1..1200 at index 0..1199.
 using CurveSamples = std::array<std::int32_t, kMaxSamples>;

@@ -1,6 +1,7 @@
 #include "qvxview/analysis/stepchecks.h"
 
 #include "common/dialogs.h"
+#include "qvxview/analysis/stepwisesearch.h"
 #include "qvxview/curves/checked.h"
 
 namespace qvxview {
@@ -130,6 +131,68 @@ AperiodicOutputCheck CheckAperiodicOutput(ModelIdentification& id, int curve)
     if (!r.accepted)
         reject(id, kAperiodicOutputRejectedText);
     return r;
+}
+
+bool pickedRangesUsable(const ModelSettings& ms)
+{
+    auto inside = [](int left, int right) { return left >= 1 && left <= right && right <= kMaxSamples; };
+    // The searches compare up to the sample after RightDyn, which must exist.
+    return inside(ms.LeftVorSp, ms.RightVorSp) && inside(ms.LeftNachSp, ms.RightNachSp) &&
+           inside(ms.LeftDyn, ms.RightDyn) && ms.RightDyn > ms.LeftDyn && ms.RightDyn < kMaxSamples;
+}
+
+bool ComputeStepLevels(ModelIdentification& id)
+{
+    IdentificationState& st = id.state;
+    const ModelSettings& ms = id.settings;
+    // A range that was never picked (-1, or 0 from the settings' start) or that holds no sample
+    // would divide an empty sum; the dynamic range needs two samples for any candidate.
+    if (!pickedRangesUsable(ms)) {
+        reject(id, kDynamicRangeTooShortText);
+        return false;
+    }
+    const CurveSamples out = id.curve(st.OutputCurve);
+    if (st.InputCurve != 0) {
+        const CurveSamples in = id.curve(st.InputCurve);
+        st.InputLevelBefore = roundedMean(in, ms.LeftVorSp, ms.RightVorSp);
+        st.InputLevelAfter = roundedMean(in, ms.LeftNachSp, ms.RightNachSp);
+    } else {
+        st.InputLevelBefore = 0;
+        st.InputLevelAfter = typedStepHeight(st.StepText);
+    }
+    st.OutputLevelBefore = roundedMean(out, ms.LeftVorSp, ms.RightVorSp);
+    st.OutputLevelAfter = roundedMean(out, ms.LeftNachSp, ms.RightNachSp);
+    if (st.InputLevelBefore == st.InputLevelAfter)
+        st.InputLevelBefore = 0;
+    // A step of height 0 (typed 0, or both input levels 0) gives the gain no divisor.
+    const std::int32_t du = checked::sub(st.InputLevelAfter, st.InputLevelBefore);
+    if (du == 0) {
+        reject(id, kInputStepRejectedText);
+        return false;
+    }
+    const std::int32_t dy = checked::sub(st.OutputLevelAfter, st.OutputLevelBefore);
+    id.result.Ks = real48(static_cast<long double>(dy) / du);
+    return true;
+}
+
+bool ComputeIntegratingStepLevels(ModelIdentification& id)
+{
+    if (!ComputeStepLevels(id))
+        return false;
+    const ModelSettings& ms = id.settings;
+    const IdentificationState& st = id.state;
+    // The rise per sample interval: over n samples the output rises n - 1 times.
+    const int intervals = ms.RightNachSp - ms.LeftNachSp;
+    if (intervals < 1) {
+        id.result.Ks = 0.0;
+        reject(id, kInputStepRejectedText);
+        return false;
+    }
+    const CurveSamples out = id.curve(st.OutputCurve);
+    const std::int32_t rise = checked::sub(at(out, ms.RightNachSp), at(out, ms.LeftNachSp));
+    const std::int32_t du = checked::sub(st.InputLevelAfter, st.InputLevelBefore);
+    id.result.Ks = real48(static_cast<long double>(rise) / du / intervals);
+    return true;
 }
 
 } // namespace qvxview

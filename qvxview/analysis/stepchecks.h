@@ -47,4 +47,21 @@ struct AperiodicOutputCheck {
 /// nicht als aperiod. Verlauf akzeptiert werden.".
 AperiodicOutputCheck CheckAperiodicOutput(ModelIdentification& id, int curve);
 
+/// True when the three ranges picked for the stepwise approximation can be computed over: each
+/// within samples 1..1200 with its left border first, the dynamic range at least two samples
+/// and ending before sample 1200.
+bool pickedRangesUsable(const ModelSettings& settings);
+
+/// The levels of the stepwise approximation from the picked ranges: input and output means over
+/// the range before the step and the range after it (a typed step: 0 and its height), the input
+/// level before 0 when both input levels are equal, then Ks = output rise / input step. An unset
+/// or empty range shows "Der Bereich des Ausgleichsvorganges ist zu kurz.", an input step of 0
+/// "Der Eingang kann nicht als Sprungfunktion akzeptiert werden."; both give false.
+bool ComputeStepLevels(ModelIdentification& id);
+/// ComputeStepLevels, then Ks for an integrating plant: the output's rise per sample interval
+/// over the range after the step, (y(RightNachSp) - y(LeftNachSp)) / (RightNachSp - LeftNachSp),
+/// per unit of input step. A range after the step of a single sample has no rise and is refused
+/// like an input step of 0.
+bool ComputeIntegratingStepLevels(ModelIdentification& id);
+
 } // namespace qvxview

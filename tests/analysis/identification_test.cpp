@@ -154,8 +154,9 @@ TEST_F(Driver, RunTimeErrorEndsTheRunWithTheDefaultCursor)
     EXPECT_FALSE(view.busy());
 }
 
-TEST(StepwiseSeam, SearchesSayTheyAreNotAvailable)
+TEST(StepwiseRuns, RangesNeverPickedEndWithoutAModel)
 {
+    // The settings start with every range at 0..0: no search computes over them.
     ScriptedDialogs dlg;
     CurveStore store;
     ModelSettings settings;
@@ -163,13 +164,17 @@ TEST(StepwiseSeam, SearchesSayTheyAreNotAvailable)
     ModelIdentification id(store, settings, view);
     for (const int type : {1, 2, 3, 4, 10, 11, 12}) {
         dlg.clear();
+        view.wizardsReleased = 0;
+        view.markersHidden = 0;
         settings.Strecke = static_cast<std::uint8_t>(type);
         settings.schrittweise = true;
         IdentifyModel(id);
-        EXPECT_EQ(dlg.texts(), QStringList{"\"schrittweise Annäherung\" ist noch nicht verfügbar."}) << type;
-        EXPECT_EQ(dlg.messages[0].icon, ddc::MsgIcon::Information);
+        EXPECT_EQ(dlg.texts(), QStringList{"Der Bereich des Ausgleichsvorganges ist zu kurz."}) << type;
+        EXPECT_EQ(dlg.messages[0].icon, ddc::MsgIcon::Error);
         EXPECT_FALSE(id.state.IdentifyOk);
         EXPECT_EQ(view.dialogs, 0);
+        EXPECT_EQ(view.wizardsReleased, 1) << type;
+        EXPECT_EQ(view.markersHidden, 1) << type;
     }
 }
 

@@ -34,6 +34,9 @@ struct RecordingView : IdentificationView {
     std::vector<bool> cursor; // every setBusyCursor
     int dialogs = 0;
     int markersHidden = 0;
+    int wizardsReleased = 0;
+    /// The gauge the searches drive; none unless a test sets it.
+    SearchProgress* progress = nullptr;
     /// Runs while the transfer-function dialog "is shown".
     std::function<void()> onDialog;
 
@@ -46,6 +49,8 @@ struct RecordingView : IdentificationView {
             onDialog();
     }
     void hideRangeMarkers() override { ++markersHidden; }
+    SearchProgress* searchProgress() override { return progress; }
+    void releaseWizard() override { ++wizardsReleased; }
     bool busy() const { return !cursor.empty() && cursor.back(); }
 };
 

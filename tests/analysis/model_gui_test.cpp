@@ -2,15 +2,18 @@
 // "Modell", the model dialog (a rejected response brings it back), the options dialog, the
 // transfer-function dialog with "Korrektur", the spin buttons, "Speichern", OK and Cancel.
 #include "qvxview/analysis/ui/modelwindows.h"
+#include "qvxview/analysis/ui/tfrmexpertmodell.h"
 #include "qvxview/analysis/ui/tmodelldlg.h"
 #include "qvxview/analysis/ui/toptionsdlg.h"
 #include "qvxview/analysis/ui/tuefktdlg.h"
+#include "qvxview/curves/ui/graphimage.h"
 
 #include "common/ui/tspineditnew.h"
 #include "tests/analysis/model_fixture.h"
 #include "tests/curves/qvxview_gui_fixture.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +29,35 @@ namespace {
 using ui::ModelWindows;
 using ui::Tmodelldlg;
 using ui::Toptionsdlg;
+using ui::TfrmExpertModell;
 using ui::Tuefktdlg;
+
+// A stepwise run's dialogs: the model dialog (the type already chosen; EIN as input, AUS as
+// output, OK) and the transfer-function dialog, which is returned for the test to work.
+Tuefktdlg* stepwiseDialogs(QDialog& d, int type)
+{
+    if (auto* m = dynamic_cast<Tmodelldlg*>(&d)) {
+        m->show();
+        EXPECT_TRUE(m->typeButton(type)->isChecked());
+        clickListEntry(m->ListBox1(), 0);
+        clickListEntry(m->ListBox1(), 1);
+        m->OKBtn()->click();
+        return nullptr;
+    }
+    auto* t = dynamic_cast<Tuefktdlg*>(&d);
+    EXPECT_NE(t, nullptr) << d.metaObject()->className();
+    if (!t)
+        d.reject();
+    return t;
+}
+
+// Puts the cursor line on a column with a click into the plot and confirms it with Enter.
+void pickAt(Tgraf* g, int column)
+{
+    QTest::mouseClick(g->Image1(), Qt::LeftButton, Qt::NoModifier, QPoint(column, 200));
+    EXPECT_EQ(g->cursorColumn(), column);
+    QTest::keyClick(g, Qt::Key_Return);
+}
 
 // Three curves: the input stepping from 0 to 1.000 at sample 101, the output of a PT2 with time
 // constants of 32 and 8 samples, and a constant.
@@ -293,9 +324,150 @@ TEST_F(ModelGui, OptionsAndTheStepwiseApproximation)
     EXPECT_FALSE(ms.periodisch_Ks);
     EXPECT_EQ(ms.Strecke, 11);
     EXPECT_TRUE(dlg.texts().contains(ddc::TSpinEditNew::kAboveMaximumText));
-    EXPECT_EQ(dlg.texts().last(), "\"schrittweise Annäherung\" ist noch nicht verfügbar.");
+    // The stepwise approximation starts its picking with the wizard beside it.
+    QPointer<TfrmExpertModell> wizard = model->wizard();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_EQ(main->modePorts().wizard, wizard.data());
+    EXPECT_EQ(slot().GraphMode, "get_vorSp");
+    // Esc after the first border: the wizard goes, the marker hides, the picking ends.
+    pickAt(g, 50);
+    EXPECT_TRUE(g->markerVisible(RangeMarker::LeftVorSp));
+    QTest::keyClick(g, Qt::Key_Escape);
+    EXPECT_FALSE(wizard && wizard->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(wizard, nullptr);
+    EXPECT_EQ(model->wizard(), nullptr);
+    EXPECT_EQ(main->modePorts().wizard, nullptr);
+    EXPECT_FALSE(g->markerVisible(RangeMarker::LeftVorSp));
     EXPECT_EQ(slot().GraphMode, "nix");
     EXPECT_EQ(slot().CurveCount, 3);
+
+    // Again, through to the end: "IT1Tt - Glied" is still chosen; during the dynamic range the
+    // steps of the output show as "DIFF", which goes before the search.
+    int transfer = 0;
+    Runner again([&](QDialog& d) -> int {
+        Tuefktdlg* t = stepwiseDialogs(d, 11);
+        if (!t)
+            return d.result();
+        ++transfer;
+        t->show();
+        EXPECT_EQ(t->Label(2)->text(), "Ks * exp(-pTt)");
+        EXPECT_EQ(t->Label(3)->text(), "p(1+pT)");
+        EXPECT_EQ(slot().CurveCount, 4);
+        EXPECT_EQ(slot().CurveNames[3], "KOGR");
+        t->CancelBtn()->click();
+        return d.result();
+    });
+    command(g, "Mathe1", "Modell1");
+    ASSERT_NE(model->wizard(), nullptr);
+    for (const int column : {46, 86, 541, 590})
+        pickAt(g, column);
+    EXPECT_EQ(slot().CurveCount, 4);
+    EXPECT_EQ(slot().CurveNames[3], "DIFF");
+    pickAt(g, 91);
+    pickAt(g, 240);
+    EXPECT_EQ(transfer, 1);
+    EXPECT_TRUE(model->identification().state.IdentifyOk);
+    EXPECT_EQ(model->wizard(), nullptr);
+    EXPECT_EQ(slot().CurveCount, 3) << "Cancel dropped the model curve";
+    EXPECT_EQ(slot().CurveNames[3], "----");
+}
+
+// Counts the paintings of a widget and what the gauge showed at each.
+struct PaintSpy : QObject {
+    std::vector<int> shown;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            shown.push_back(static_cast<ui::TGauge*>(o)->PercentDone());
+        return false;
+    }
+};
+
+TEST_F(ModelGui, StepwiseApproximationFromPickingToTheTransferFunction)
+{
+    open();
+    main->model().schrittweise = true;
+    main->model().Strecke = 3;
+    PictureSlot& s = slot();
+    QPointer<TfrmExpertModell> wizard;
+    PaintSpy spy;
+    int transferDialogs = 0;
+    Runner runner([&](QDialog& d) -> int {
+        Tuefktdlg* t = stepwiseDialogs(d, 3);
+        if (!t)
+            return d.result();
+        ++transferDialogs;
+        t->show();
+        // The search has ended: its wizard is gone, the model curve is the slot's last.
+        EXPECT_FALSE(wizard && wizard->isVisible());
+        EXPECT_EQ(main->modePorts().wizard, nullptr);
+        EXPECT_EQ(s.CurveCount, 4);
+        EXPECT_EQ(s.CurveNames[3], "KOGR");
+        // Two lags of 32 and 8 samples, the smaller one may come first; Tastzeit 1 s.
+        EXPECT_EQ(t->Edit(1)->text(), "1.00000");
+        const double a = t->Edit(2)->text().toDouble();
+        const double b = t->Edit(3)->text().toDouble();
+        EXPECT_NEAR(std::min(a, b), 8.0, 0.1 + 1e-9) << a << " " << b;
+        EXPECT_NEAR(std::max(a, b), 32.0, 0.1 + 1e-9) << a << " " << b;
+        t->OKBtn()->click();
+        return d.result();
+    });
+    command(g, "Mathe1", "Modell1");
+    wizard = model->wizard();
+    ASSERT_NE(wizard, nullptr);
+    // A tool window on top without border icons, at the right of the main window, centred.
+    EXPECT_EQ(wizard->windowTitle(), "Assistent zur Modellbildung");
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_TRUE(wizard->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(wizard->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(wizard->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
+    EXPECT_EQ(wizard->parent(), g);
+    const QRect frame = main->geometry();
+    EXPECT_EQ(wizard->x(), frame.x() + frame.width() - wizard->width() - 30);
+    EXPECT_EQ(wizard->y(), frame.y() + (frame.height() - wizard->height()) / 2);
+    EXPECT_EQ(wizard->stepText(RangeMarker::LeftVorSp), "Linke Grenze des Bereiches vor dem Eingangssprung festlegen.");
+    EXPECT_EQ(wizard->stepText(RangeMarker::RightDyn), "Rechte Grenze des Ausgleichsvorganges festlegen.");
+    EXPECT_EQ(wizard->shownPicture(RangeMarker::LeftVorSp), WizardPicture::Arrow);
+    EXPECT_EQ(wizard->statusImage(RangeMarker::LeftVorSp)->pixmap().toImage(), wizard->imgPfeil()->pixmap().toImage());
+    EXPECT_FALSE(wizard->imgPfeil()->isVisible());
+    EXPECT_FALSE(wizard->imgOK()->isVisible());
+    EXPECT_FALSE(wizard->pnlFortschritt()->isVisible());
+    ui::TGauge* gauge = wizard->ggeFortschritt();
+    gauge->installEventFilter(&spy);
+
+    // Samples 11..91 at rest, 1001..1099 settled, the dynamic range 101..399.
+    const int columns[kRangeMarkerCount] = {46, 86, 541, 590, 91, 240};
+    for (int i = 0; i < kRangeMarkerCount; ++i) {
+        const auto item = static_cast<RangeMarker>(i);
+        pickAt(g, columns[i]);
+        if (i + 1 == kRangeMarkerCount)
+            break; // the search has run and taken the markers away
+        EXPECT_TRUE(g->markerVisible(item)) << i;
+        EXPECT_EQ(wizard->shownPicture(item), WizardPicture::Tick) << i;
+        EXPECT_EQ(wizard->statusImage(item)->pixmap().toImage(), wizard->imgOK()->pixmap().toImage()) << i;
+        EXPECT_EQ(wizard->shownPicture(static_cast<RangeMarker>(i + 1)), WizardPicture::Arrow) << i;
+        EXPECT_FALSE(wizard->pnlFortschritt()->isVisible());
+    }
+    EXPECT_EQ(transferDialogs, 1);
+    const ModelSettings& ms = main->model();
+    EXPECT_EQ(std::vector<int>({ms.LeftVorSp, ms.RightVorSp, ms.LeftNachSp, ms.RightNachSp, ms.LeftDyn, ms.RightDyn}),
+              std::vector<int>({11, 91, 1001, 1099, 101, 399}));
+    // The gauge was painted as it advanced, through both passes to the end.
+    ASSERT_GE(spy.shown.size(), 20u);
+    EXPECT_TRUE(std::is_sorted(spy.shown.begin(), spy.shown.begin() + 10));
+    EXPECT_EQ(spy.shown.back(), 100);
+    EXPECT_TRUE(std::find(spy.shown.begin(), spy.shown.end(), 50) != spy.shown.end());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(wizard, nullptr);
+    for (int i = 0; i < kRangeMarkerCount; ++i)
+        EXPECT_FALSE(g->markerVisible(static_cast<RangeMarker>(i))) << i;
+    EXPECT_EQ(s.GraphMode, "nix");
+    EXPECT_EQ(s.CurveCount, 4);
+    EXPECT_TRUE(model->identification().state.IdentifyOk);
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_TRUE(dlg.texts().isEmpty()) << dlg.texts().join(" | ").toStdString();
 }
 
 } // namespace

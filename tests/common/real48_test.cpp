@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -138,4 +139,26 @@ TEST(FixedPoint, ScalesAndRanges)
     EXPECT_EQ(toMilli(-1.2345678L), -1235);
     EXPECT_THROW(toMilli(3e6L), std::range_error);
     EXPECT_DOUBLE_EQ(fromMilli(1235), 1.235);
+}
+
+TEST(Real48, RoundingLongDoubleAgreesWithTheEncoder)
+{
+    // roundToReal48 builds its double directly; it must be what encoding and decoding give.
+    std::vector<long double> values = {
+        0.0L, -0.0L, 1.0L, -1.0L, 0.1L, 1.0L + std::ldexp(1.0L, -40), 1.0L + 3 * std::ldexp(1.0L, -40),
+        2.0L - std::ldexp(1.0L, -41), std::ldexp(1.0L, -128), std::ldexp(1.0L, -129), std::ldexp(1.0L, -200),
+        std::ldexp(1.0L, -128) * (1.0L - std::ldexp(1.0L, -45)), 1.0E38L, -1.0E38L,
+    };
+    std::uint64_t x = 0x9E3779B97F4A7C15ULL;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const long double m = 1.0L + static_cast<long double>(x >> 1) / 9223372036854775808.0L; // 63 fraction bits
+        values.push_back((i % 2 ? -m : m) * std::ldexp(1.0L, static_cast<int>(x % 250) - 127));
+    }
+    for (const long double v : values)
+        EXPECT_EQ(roundToReal48(v), decodeReal48(encodeReal48(v))) << static_cast<double>(v);
+    EXPECT_THROW(roundToReal48(std::ldexp(1.0L, 127)), Real48Error);
+    EXPECT_THROW(roundToReal48(std::numeric_limits<long double>::quiet_NaN()), Real48Error);
 }

@@ -1,5 +1,6 @@
 #include "qvxview/analysis/ui/modelwindows.h"
 
+#include "qvxview/analysis/ui/tfrmexpertmodell.h"
 #include "qvxview/analysis/ui/tmodelldlg.h"
 #include "qvxview/analysis/ui/tuefktdlg.h"
 #include "qvxview/curves/checked.h"
@@ -19,6 +20,8 @@ ModelWindows::ModelWindows(TMainForm& main)
 ModelWindows::~ModelWindows()
 {
     setBusyCursor(false);
+    if (wizard_)
+        wizard_->setReleaseHook({});
 }
 
 Tgraf* ModelWindows::currentWindow() const
@@ -42,11 +45,33 @@ bool ModelWindows::identifyModel(Tgraf& window)
 
 QWidget* ModelWindows::createWizard(Tgraf& window)
 {
-    if (!wizard_) {
-        stepwiseSearchesNotAvailable();
-        return nullptr;
-    }
-    return wizard_(window);
+    // One wizard at a time: a leftover one (its picking ended some other way) goes first.
+    releaseWizard();
+    auto* w = new TfrmExpertModell(&window);
+    wizard_ = w;
+    w->setReleaseHook([this, w] {
+        if (main_.modePorts().wizard == w)
+            main_.setWizardPort(nullptr);
+    });
+    main_.setWizardPort(w);
+    return w;
+}
+
+TfrmExpertModell* ModelWindows::wizard() const
+{
+    return wizard_.data();
+}
+
+SearchProgress* ModelWindows::searchProgress()
+{
+    return wizard_ ? static_cast<SearchProgress*>(wizard_.data()) : nullptr;
+}
+
+void ModelWindows::releaseWizard()
+{
+    if (wizard_)
+        wizard_->release();
+    wizard_ = nullptr;
 }
 
 int ModelWindows::outputCurve() const

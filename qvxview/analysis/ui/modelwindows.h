@@ -8,18 +8,18 @@
 //   - the interaction modes (IdentificationPort): the output curve for "DIFF" and the
 //     identification after the dynamic range;
 //   - the identification itself (IdentificationView): the redraw of the slot's curve window, the
-//     hourglass, the transfer-function dialog and the range markers.
+//     hourglass, the transfer-function dialog, the range markers, and the wizard window
+//     TfrmExpertModell of the stepwise approximation with its gauge.
 //
-// The stepwise approximation is not built yet: without a wizard factory "Modell" says so
-// (stepwiseSearchesNotAvailable), as the searches do.
+// While the wizard is open it is the main window's WizardPort; it goes when the search ends or the
+// picking is cancelled.
 
 #include "qvxview/analysis/identification.h"
 #include "qvxview/curves/modemachine.h"
 #include "qvxview/curves/ui/curvehandovers.h"
 
 #include <QObject>
-
-#include <functional>
+#include <QPointer>
 
 class QWidget;
 
@@ -27,18 +27,17 @@ namespace qvxview::ui {
 
 class Tgraf;
 class TMainForm;
+class TfrmExpertModell;
 
 class ModelWindows : public QObject, public ModelPort, public IdentificationPort, public IdentificationView {
     Q_OBJECT
 public:
-    /// Makes the wizard window of the stepwise approximation (not yet shown).
-    using WizardFactory = std::function<QWidget*(Tgraf& window)>;
-
     explicit ModelWindows(TMainForm& main);
     ~ModelWindows() override;
 
     ModelIdentification& identification() { return id_; }
-    void setWizardFactory(WizardFactory f) { wizard_ = std::move(f); }
+    /// The open wizard window, null when there is none.
+    TfrmExpertModell* wizard() const;
 
     // ModelPort
     bool showModelDialog(Tgraf& window) override;
@@ -54,13 +53,15 @@ public:
     void setBusyCursor(bool busy) override;
     void showTransferFunction() override;
     void hideRangeMarkers() override;
+    SearchProgress* searchProgress() override;
+    void releaseWizard() override;
 
 private:
     Tgraf* currentWindow() const;
 
     TMainForm& main_;
     ModelIdentification id_;
-    WizardFactory wizard_;
+    QPointer<TfrmExpertModell> wizard_;
     bool busy_ = false;
 };
 
