@@ -358,8 +358,8 @@ __attribute__((target("avx2,bmi,bmi2"))) bool readWriterRow(const char* d, std::
                                                           std::int32_t* milli, std::size_t& end)
 {
     const char* p = d + pos;
-    // Digit values with every other byte 0, and 0xFF where a "-" stands; 32 bytes ahead of the
-    // row's, so that the bytes before a token's point can always be read.
+    // The digits' values (0 in every byte that is no digit), and 0xFF where a "-" stands; with 32
+    // zero bytes ahead of the row's, so that the bytes before a token's point can always be read.
     constexpr int kAhead = 32;
     alignas(32) unsigned char digitValues[kAhead + kRowBytes];
     alignas(32) unsigned char minusBytes[kAhead + kRowBytes];
@@ -415,9 +415,8 @@ __attribute__((target("avx2,bmi,bmi2"))) bool readWriterRow(const char* d, std::
     if (lastWord < 0)
         return false;
     // Every token ends at least 7 bytes into the row. The point stands 6 bytes before a token's
-    // end, a digit before it (not a separator or "-"), no digit 5 bytes before it (at most four
-    // digits before the point, as what lies before the token there is a separator, its "-" or
-    // the last decimal of the token before, which comes before a separator).
+    // end, a digit before it (not a separator or "-"), and a separator or "-" 5 bytes before it
+    // (so at most four digits before the point).
     std::uint64_t wrong = ends[0] & 0x7F;
     for (int w = 0; w <= lastWord; ++w) {
         const std::uint64_t region = w < lastWord ? ~std::uint64_t{0} : lastBit | (lastBit - 1);
@@ -438,11 +437,11 @@ __attribute__((target("avx2,bmi,bmi2"))) bool readWriterRow(const char* d, std::
         for (std::uint64_t b = ends[w]; b != 0; b &= b - 1)
             e[ne++] = 64 * w + __builtin_ctzll(b);
     e[ne] = e[ne + 1] = e[ne + 2] = e[0];
-    // Four tokens at a time: the digits before the point (bytes end - 10 .. end - 7: what precedes
-    // the token there is a separator, its "-" or the last decimals "00" of the token before) and
-    // the first three decimals (end - 5 .. end - 3), weighted as one number: value x 1000. The
-    // fourth and fifth decimal (end - 2, end - 1) must be 0. A "-" stands in the four bytes
-    // before those of the digits.
+    // Four tokens at a time: the digits before the point (bytes end - 10 .. end - 7; what precedes
+    // the token there are separators and its "-", as byte end - 11 is one of them, or lies before
+    // the row) and the first three decimals (end - 5 .. end - 3), weighted as one number: value x
+    // 1000. The fourth and fifth decimal (end - 2, end - 1) must be 0. A "-" can only stand in
+    // bytes end - 11 .. end - 8.
     const __m256i pairWeights = _mm256_set1_epi64x(0x010A0100010A010ALL); // 10,1 10,1 0,1 10,1
     const __m256i quadWeights = _mm256_set1_epi64x(0x0001006400010064LL); // 100,1 100,1
     const __m256i thousand = _mm256_set1_epi64x(1000);
@@ -618,6 +617,10 @@ PictureBlock readPictureBlock(const char* d, std::size_t n, const PictureBlockRe
     bool windowValid = false;
     const bool rowRoad = q.columnCount > 0 && useWideMasks.load(std::memory_order_relaxed);
     std::uint64_t wholeRows = 0;
+    // Every file column goes to the same place of the row.
+    bool inPlace = true;
+    for (int c = 0; c < q.columnCount; ++c)
+        inPlace &= q.target[static_cast<std::size_t>(c)] == c;
 #endif
     do {
         ++r;
@@ -628,7 +631,9 @@ PictureBlock readPictureBlock(const char* d, std::size_t n, const PictureBlockRe
         std::int32_t milli[kPictureMaxColumns]; // written in groups of four
         std::size_t rowEnd;
         if (rowRoad && pos + kRowBytes <= n && readWriterRow(d, pos, q.columnCount, milli, rowEnd)) {
-            if (!q.everySecond) {
+            if (!q.everySecond && inPlace) {
+                std::memcpy(rowOut, milli, sizeof(std::int32_t) * static_cast<std::size_t>(q.columnCount));
+            } else if (!q.everySecond) {
                 for (int c = 0; c < q.columnCount; ++c) {
                     const int t = q.target[static_cast<std::size_t>(c)];
                     if (t >= 0)
