@@ -547,7 +547,10 @@ SearchResult searchPTn(const SearchData& d)
             active[m] = true;
         bool anyActive = true;
         for (int k = L; k <= R && anyActive; ++k) {
-            const Real v = d.input ? Ks * s.U(k) : (k > L ? typed : 0.0L);
+            // Compared after the sample's sub-steps, so they take the input of the sample before:
+            // sample k is compared with the response to u(L)..u(k - 1), as in the fine pass and
+            // the model simulation. Nothing acts during sample L.
+            const Real v = k > L ? (d.input ? Ks * s.U(k - 1) : typed) : 0.0L;
             for (int j = 0; j < kCoarseSubSteps; ++j) {
                 for (int i = kMaxOrder; i >= 2; --i)
                     x[i] = c * x[i] + b * x[i - 1];

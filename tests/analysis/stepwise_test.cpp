@@ -234,7 +234,7 @@ std::vector<Response> responses()
         c.samples = l.samples;
         r.push_back(c);
     }
-    EXPECT_EQ(r.size(), 16u);
+    EXPECT_EQ(r.size(), 22u);
     return r;
 }
 
@@ -328,6 +328,39 @@ TEST_F(Recovery, SearchesFindThePlantsOfTheClosedFormResponses)
             EXPECT_NEAR(m.D, r.p1, 0.05);
             EXPECT_NEAR(m.T1, r.p2, 0.3);
         }
+    }
+}
+
+TEST_F(Recovery, InputCurveSteppingAtTheRangeStartIsTheTypedStep)
+{
+    // An input curve that steps 0 -> 1000 at LeftDyn carries the typed step 1000 sample for
+    // sample, so every search must find the same winners on both roads: an input read one sample
+    // early or late in either pass shows here as a different winner.
+    const CurveSamples input = stepAt101();
+    const auto search = [](const QString& kind, const SearchData& d) {
+        const bool integrating = kind.startsWith('I');
+        if (kind == "PT1Tt" || kind == "PT1" || kind == "IT1Tt")
+            return searchPT1Tt(d, integrating);
+        if (kind == "PT2" || kind == "IT2")
+            return searchPT2Aperiodic(d, integrating);
+        if (kind == "PT2osc" || kind == "IT2osc")
+            return searchPT2Periodic(d, integrating);
+        return searchPTn(d);
+    };
+    for (const Response& r : responses()) {
+        SCOPED_TRACE((r.kind + QStringLiteral(" %1 %2").arg(r.p1).arg(r.p2)).toStdString());
+        ASSERT_EQ(r.ranges[4], 101);
+        Response typed = r;
+        typed.typed = true;
+        Response curve = r;
+        curve.typed = false;
+        const SearchResult a = search(r.kind, data(typed, r.Ks, r.samples, input));
+        const SearchResult b = search(r.kind, data(curve, r.Ks, r.samples, input));
+        EXPECT_EQ(a.T1, b.T1);
+        EXPECT_EQ(a.T2, b.T2);
+        EXPECT_EQ(a.D, b.D);
+        EXPECT_EQ(a.Tt, b.Tt);
+        EXPECT_EQ(a.n, b.n);
     }
 }
 

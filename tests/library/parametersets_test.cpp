@@ -143,21 +143,30 @@ TEST_F(Sets, ReadingASetFileTakesItsValuesOnlyWhenTheWholeFileReads)
 
 TEST_F(Sets, ALowerCaseRValueMustBeANumberThatDividesByItsNorm)
 {
-    put("R.LIB", "{R}\n%X{2,r,1,1}\n%Y{0,r,1,2}\n");
+    // X has a usable norm; Y's norm is 0 and Z's no number: those two values cannot be divided,
+    // which is the library's fault, not the set file's, so they need only be numbers.
+    put("R.LIB", "{R}\n%X{2,r,1,1}\n%Y{0,r,1,2}\n%Z{kg,r,1,3}\n");
     struct Case {
+        const char* what;
         QByteArray file;
         PmsReadResult::Kind kind;
         QString reason;
-        QString x;
+        QStringList values;   // of the set afterwards (empty strings: never loaded)
     };
+    const QStringList none{"", "", ""};
     const Case cases[] = {
-        {"!; [ DDC-Pms V2.0 ]\nR\n1,5\n", PmsReadResult::Ok, {}, "1.5"},
-        {"!; [ DDC-Pms V2.0 ]\nR\nabc\n", PmsReadResult::Error,
-         "Der Wert \"abc\" in Zeile 3 ist keine Zahl, die sich durch die Norm \"2\" teilen lässt.", ""},
-        {"!; [ DDC-Pms V2.0 ]\nR\n1\n2\n", PmsReadResult::Error,
-         "Der Wert \"2\" in Zeile 4 ist keine Zahl, die sich durch die Norm \"0\" teilen lässt.", ""},
+        {"a comma as the point", "!; [ DDC-Pms V2.0 ]\nR\n1,5\n", PmsReadResult::Ok, {}, {"1.5", "0", "0"}},
+        {"no number for a usable norm", "!; [ DDC-Pms V2.0 ]\nR\nabc\n", PmsReadResult::Error,
+         "Der Wert \"abc\" in Zeile 3 ist keine Zahl, die sich durch die Norm \"2\" teilen lässt.", none},
+        {"numbers for norms that divide nothing", "!; [ DDC-Pms V2.0 ]\nR\n1\n2,5\n-3E2\n", PmsReadResult::Ok, {},
+         {"1", "2.5", "-3E2"}},
+        {"no number for the norm 0", "!; [ DDC-Pms V2.0 ]\nR\n1\nabc\n", PmsReadResult::Error,
+         "Der Wert \"abc\" in Zeile 4 ist keine Zahl.", none},
+        {"no number for a norm that is none", "!; [ DDC-Pms V2.0 ]\nR\n1\n2\n\n", PmsReadResult::Error,
+         "Der Wert \"\" in Zeile 5 ist keine Zahl.", none},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         w->ClearLibPms();
         read("R.LIB");
         dir.write("R.pms", crlf(c.file));
@@ -165,7 +174,36 @@ TEST_F(Sets, ALowerCaseRValueMustBeANumberThatDividesByItsNorm)
         const PmsReadResult r = w->ReadPms(set(0));
         EXPECT_EQ(r.kind, c.kind);
         EXPECT_EQ(r.reason, c.reason);
-        EXPECT_EQ(param(0, 0)->wert, c.x);
+        EXPECT_EQ(values(0), c.values);
+    }
+}
+
+TEST_F(Sets, ASetOfALibraryWithALowerCaseRWhoseNormDividesNothingOpensAgainAfterASave)
+{
+    // The library gained a lower-case r parameter whose norm was left 0 (or is no number): the
+    // set file written before loads with the new parameter's default, the save writes it, and
+    // the next opening loads that file again instead of calling it defective.
+    for (const QByteArray norm : {QByteArray("0"), QByteArray(""), QByteArray("kg")}) {
+        SCOPED_TRACE(norm.toStdString());
+        put("MAIN.LIB", "{MAIN}\n%Ein{0,B,1,1}A\n%Faktor{" + norm + ",r,1,2}B\n");
+        put("MAIN.pms", "!; [ DDC-Pms V2.0 ]\nMAIN\n  \n");
+        QFile::remove(dir.file("MAIN.pm~"));
+        const QByteArray saved = "!; [ DDC-Pms V2.0 ]\r\nMAIN\r\n  \r\n0\r\n";
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(opening);
+            w = std::make_unique<LibraryWindow>(g);
+            w->FormCreate();
+            read("MAIN.LIB");
+            dlg.clear();
+            set(0).pmsname = "MAIN.pms";
+            w->LoadAllPms();
+            EXPECT_EQ(dlg.texts(), QStringList{});
+            EXPECT_TRUE(set(0).hasValues);
+            EXPECT_EQ(values(0), (QStringList{"  ", "0"}));
+            ASSERT_TRUE(w->SaveAll());
+            EXPECT_EQ(get("MAIN.pms"), saved);
+        }
+        EXPECT_EQ(get("MAIN.pm~"), saved);
     }
 }
 

@@ -369,12 +369,18 @@ PmsReadResult LibraryWindow::ReadPms(TParametersatz& s)
             const qsizetype comma = v.indexOf(QLatin1Char(','));
             if (comma >= 0)
                 v[comma] = QLatin1Char('.');
+            // The norm is the library's: a norm that is no number or 0 does not make the set
+            // file defective (the field then shows the value as stored and changes nothing), so
+            // the set a save wrote reads again. The value itself must be a number.
             long double x = 0, n = 0;
-            if (!parseValueNumber(v, &x) || !parseValueNumber(targets[i]->norm, &n) || n == 0.0L) {
+            const bool usableNorm = parseValueNumber(targets[i]->norm, &n) && n != 0.0L;
+            if (!parseValueNumber(v, &x)) {
                 pms_nicht_vorhanden = true;
-                return {PmsReadResult::Error, QStringLiteral("Der Wert ") + quoted(v) + QStringLiteral(" in Zeile ") +
-                                                  QString::number(t.valueLines[i]) + QStringLiteral(" ist keine Zahl, die sich durch die Norm ") +
-                                                  quoted(targets[i]->norm) + QStringLiteral(" teilen lässt.")};
+                const QString where = QStringLiteral("Der Wert ") + quoted(v) + QStringLiteral(" in Zeile ") + QString::number(t.valueLines[i]);
+                return {PmsReadResult::Error,
+                        usableNorm ? where + QStringLiteral(" ist keine Zahl, die sich durch die Norm ") + quoted(targets[i]->norm) +
+                                         QStringLiteral(" teilen lässt.")
+                                   : where + QStringLiteral(" ist keine Zahl.")};
             }
         }
         values.push_back(v);
