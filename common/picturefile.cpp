@@ -328,6 +328,160 @@ private:
     std::size_t base_ = 0;
     std::uint64_t starts_ = 0, ends_ = 0, minus_ = 0, dot_ = 0, bad_ = 0, nonZero_ = 0;
 };
+
+// ---- Whole sample rows at once -------------------------------------------------------------------
+//
+// The writers give every number five decimals ("  -12.34500 "). A row of such numbers, each with
+// at most four digits before the point and zeros in the fourth and fifth decimal, is read here in
+// one go: the classes of the 256 bytes from the row's position are formed 32 at a time, the whole
+// row is checked with a few word operations, and the numbers are converted four at a time, each
+// from the eight bytes before its last two decimals, found from the token's end alone. Only rows
+// in which every token is a plain decimal that the token window's short road takes as well, with
+// the same value x 1000, are read here; any other row is left to the token road, which then reads
+// it from the same position.
+
+constexpr int kRowWords = 4;
+constexpr std::size_t kRowBytes = 64 * kRowWords;
+
+// Bits i + k of the words (k > 0: toward the lower bits); no bits beyond the last word.
+inline std::uint64_t shiftDown(const std::uint64_t* m, int w, int last, int k)
+{
+    const std::uint64_t next = w < last ? m[w + 1] : 0;
+    return (m[w] >> k) | (next << (64 - k));
+}
+
+// The first `columns` tokens from pos, when each is "-"? digits "." digits with 1..4 digits
+// before the point and five after it, the last two "0", and nothing else lies between pos and the
+// separator after the last of them: their values x 1000, and `end` at that separator. False for
+// any other row. Reads the file's 256 bytes from pos.
+__attribute__((target("avx2,bmi,bmi2"))) bool readWriterRow(const char* d, std::size_t pos, int columns,
+                                                          std::int32_t* milli, std::size_t& end)
+{
+    const char* p = d + pos;
+    // The digits' values (0 in every byte that is no digit), and 0xFF where a "-" stands; with 32
+    // zero bytes ahead of the row's, so that the bytes before a token's point can always be read.
+    constexpr int kAhead = 32;
+    alignas(32) unsigned char digitValues[kAhead + kRowBytes];
+    alignas(32) unsigned char minusBytes[kAhead + kRowBytes];
+    std::uint64_t sep[kRowWords], bad[kRowWords], minus[kRowWords], dot[kRowWords];
+    std::uint64_t starts[kRowWords], ends[kRowWords];
+    static_assert(kAhead == 32);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(digitValues), _mm256_setzero_si256());
+    _mm256_store_si256(reinterpret_cast<__m256i*>(minusBytes), _mm256_setzero_si256());
+    // The classes of the bytes, 64 at a time, until the row's last token has ended.
+    int lastWord = -1;
+    std::uint64_t lastBit = 0;
+    unsigned need = static_cast<unsigned>(columns);
+    std::uint64_t carry = 1; // the byte before pos is a separator
+    for (int w = 0; w < kRowWords; ++w) {
+        std::uint64_t sw = 0, gw = 0, mw = 0, dw = 0;
+        for (int h = 0; h < 2; ++h) {
+            const int at = 64 * w + 32 * h;
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+            const __m256i y = _mm256_sub_epi8(x, _mm256_set1_epi8('0'));
+            const __m256i sepv = _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(0x20)), x);
+            const __m256i digv = _mm256_cmpeq_epi8(_mm256_min_epu8(y, _mm256_set1_epi8(9)), y);
+            const __m256i dotv = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('.'));
+            const __m256i minusv = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('-'));
+            const __m256i goodv = _mm256_or_si256(_mm256_or_si256(sepv, digv), _mm256_or_si256(dotv, minusv));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(digitValues + kAhead + at), _mm256_and_si256(y, digv));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(minusBytes + kAhead + at), minusv);
+            const int shift = 32 * h;
+#define DDC_ROW_BITS(v) (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v))) << shift)
+            sw |= DDC_ROW_BITS(sepv);
+            gw |= DDC_ROW_BITS(goodv);
+            mw |= DDC_ROW_BITS(minusv);
+            dw |= DDC_ROW_BITS(dotv);
+#undef DDC_ROW_BITS
+        }
+        sep[w] = sw;
+        bad[w] = ~gw;
+        minus[w] = mw;
+        dot[w] = dw;
+        // Token starts and ends (the separator after a token).
+        const std::uint64_t before = (sw << 1) | carry;
+        carry = sw >> 63;
+        starts[w] = ~sw & before;
+        ends[w] = sw & ~before;
+        const unsigned c = static_cast<unsigned>(__builtin_popcountll(ends[w]));
+        if (need <= c) {
+            lastWord = w;
+            lastBit = _pdep_u64(std::uint64_t{1} << (need - 1), ends[w]);
+            ends[w] &= lastBit | (lastBit - 1);
+            break;
+        }
+        need -= c;
+    }
+    if (lastWord < 0)
+        return false;
+    // Every token ends at least 7 bytes into the row. The point stands 6 bytes before a token's
+    // end, a digit before it (not a separator or "-"), and a separator or "-" 5 bytes before it
+    // (so at most four digits before the point).
+    std::uint64_t wrong = ends[0] & 0x7F;
+    for (int w = 0; w <= lastWord; ++w) {
+        const std::uint64_t region = w < lastWord ? ~std::uint64_t{0} : lastBit | (lastBit - 1);
+        // Only the characters of plain decimals; a "-" only where a token starts.
+        std::uint64_t f = bad[w] | (minus[w] & ~starts[w]);
+        // One point in each token, 6 bytes before its end, and no other point.
+        f |= dot[w] ^ shiftDown(ends, w, lastWord, 6);
+        f |= shiftDown(ends, w, lastWord, 7) & (sep[w] | minus[w]);
+        f |= shiftDown(ends, w, lastWord, 11) & ~(sep[w] | minus[w]);
+        wrong |= f & region;
+    }
+    if (wrong != 0)
+        return false;
+    // The tokens' ends, in order.
+    std::int64_t e[kPictureMaxColumns + 3];
+    int ne = 0;
+    for (int w = 0; w <= lastWord; ++w)
+        for (std::uint64_t b = ends[w]; b != 0; b &= b - 1)
+            e[ne++] = 64 * w + __builtin_ctzll(b);
+    e[ne] = e[ne + 1] = e[ne + 2] = e[0];
+    // Four tokens at a time: the digits before the point (bytes end - 10 .. end - 7; what precedes
+    // the token there are separators and its "-", as byte end - 11 is one of them, or lies before
+    // the row) and the first three decimals (end - 5 .. end - 3), weighted as one number: value x
+    // 1000. The fourth and fifth decimal (end - 2, end - 1) must be 0. A "-" can only stand in
+    // bytes end - 11 .. end - 8.
+    const __m256i pairWeights = _mm256_set1_epi64x(0x010A0100010A010ALL); // 10,1 10,1 0,1 10,1
+    const __m256i quadWeights = _mm256_set1_epi64x(0x0001006400010064LL); // 100,1 100,1
+    const __m256i thousand = _mm256_set1_epi64x(1000);
+    const __m256i pack = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    std::uint64_t lastDecimals = 0;
+    // The eight digit bytes of token i, its "-" bytes, and its fourth and fifth decimal.
+    auto token = [&](int i, long long& digits, long long& sign) __attribute__((always_inline)) {
+        const unsigned char* q = digitValues + kAhead + e[i];
+        std::memcpy(&digits, q - 10, 8);
+        std::uint16_t z;
+        std::memcpy(&z, q - 2, 2);
+        lastDecimals |= z;
+        std::uint32_t m;
+        std::memcpy(&m, minusBytes + kAhead + e[i] - 11, 4);
+        sign = m != 0 ? -1 : 0;
+    };
+    for (int i = 0; i < columns; i += 4) {
+        long long w0, w1, w2, w3, n0, n1, n2, n3;
+        token(i, w0, n0);
+        token(i + 1, w1, n1);
+        token(i + 2, w2, n2);
+        token(i + 3, w3, n3);
+        const __m256i digits = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_insert_epi64(_mm_cvtsi64_si128(w0), w1, 1)),
+            _mm_insert_epi64(_mm_cvtsi64_si128(w2), w3, 1), 1);
+        const __m256i nv = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_insert_epi64(_mm_cvtsi64_si128(n0), n1, 1)),
+            _mm_insert_epi64(_mm_cvtsi64_si128(n2), n3, 1), 1);
+        const __m256i pairs = _mm256_maddubs_epi16(digits, pairWeights);
+        const __m256i parts = _mm256_madd_epi16(pairs, quadWeights); // before the point, decimals
+        const __m256i value = _mm256_add_epi64(_mm256_mul_epu32(parts, thousand), _mm256_srli_epi64(parts, 32));
+        const __m256i signedValue = _mm256_sub_epi64(_mm256_xor_si256(value, nv), nv);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(milli + i),
+                         _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(signedValue, pack)));
+    }
+    if (lastDecimals != 0)
+        return false;
+    end = pos + static_cast<std::size_t>(64 * lastWord + __builtin_ctzll(lastBit));
+    return true;
+}
 #endif
 
 // Skips separators from pos.
@@ -361,6 +515,15 @@ std::int32_t pictureSample(std::string_view token, bool truncate)
         sampleOfMilli(milli, truncate, v))
         return v;
     return pictureSampleExact(token, truncate);
+}
+
+namespace {
+thread_local std::uint64_t rowsReadWhole = 0;
+} // namespace
+
+std::uint64_t pictureRowsReadWhole()
+{
+    return rowsReadWhole;
 }
 
 bool setPictureReaderWide(bool wide)
@@ -452,12 +615,51 @@ PictureBlock readPictureBlock(const char* d, std::size_t n, const PictureBlockRe
 #if defined(__SSE2__)
     TokenWindow window(d, n);
     bool windowValid = false;
+    const bool rowRoad = q.columnCount > 0 && useWideMasks.load(std::memory_order_relaxed);
+    std::uint64_t wholeRows = 0;
+    // Every file column goes to the same place of the row.
+    bool inPlace = true;
+    for (int c = 0; c < q.columnCount; ++c)
+        inPlace &= q.target[static_cast<std::size_t>(c)] == c;
 #endif
     do {
         ++r;
         const bool keep = !q.everySecond || (r % 2) == 1;
         const int row = q.everySecond ? (r + 1) / 2 : r;
         std::int32_t* const rowOut = out + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(rowStride);
+#if defined(__SSE2__)
+        std::int32_t milli[kPictureMaxColumns]; // written in groups of four
+        std::size_t rowEnd;
+        if (rowRoad && pos + kRowBytes <= n && readWriterRow(d, pos, q.columnCount, milli, rowEnd)) {
+            if (!q.everySecond && inPlace) {
+                std::memcpy(rowOut, milli, sizeof(std::int32_t) * static_cast<std::size_t>(q.columnCount));
+            } else if (!q.everySecond) {
+                for (int c = 0; c < q.columnCount; ++c) {
+                    const int t = q.target[static_cast<std::size_t>(c)];
+                    if (t >= 0)
+                        rowOut[t] = milli[c];
+                }
+            } else if (keep) {
+                std::int32_t v[kPictureMaxColumns];
+                bool fits = true;
+                for (int c = 0; c < q.columnCount; ++c)
+                    fits &= sampleOfMilli(milli[c], true, v[c]);
+                if (!fits)
+                    goto tokenRoad; // cannot happen with four digits before the point
+                for (int c = 0; c < q.columnCount; ++c) {
+                    const int t = q.target[static_cast<std::size_t>(c)];
+                    if (t >= 0)
+                        rowOut[t] = v[c];
+                }
+            }
+            pos = rowEnd;
+            ++wholeRows;
+            windowValid = false;
+            eof = skipSeparators(d, n, pos) >= n;
+            continue;
+        }
+    tokenRoad:
+#endif
         for (int c = 0; c < q.columnCount; ++c) {
             const int t = q.target[static_cast<std::size_t>(c)];
             const bool store = keep && t >= 0;
@@ -502,6 +704,9 @@ PictureBlock readPictureBlock(const char* d, std::size_t n, const PictureBlockRe
         eof = skipSeparators(d, n, pos) >= n;
 #endif
     } while (!eof && r < lastLine);
+#if defined(__SSE2__)
+    rowsReadWhole += wholeRows;
+#endif
     result.endOfFile = eof;
     result.sampleCount = q.everySecond ? std::min((r + 1) / 2, kPictureBlockSamples) : r;
     return result;

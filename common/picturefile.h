@@ -104,6 +104,10 @@ std::int32_t pictureSampleExact(std::string_view token, bool truncate);
 /// both give the same samples. Returns what is used from now on. For tests of both.
 bool setPictureReaderWide(bool wide);
 
+/// Sample rows this thread's reads have taken whole (every number of the row in one go, the
+/// writers' layout of five decimals), for tests that must know the road was taken.
+std::uint64_t pictureRowsReadWhole();
+
 /// Reads block `skipBlocks` of the file's bytes into `out` (1200 rows of `rowStride` values, row
 /// r - 1 holding sample r; rows beyond the result's sampleCount are left as they were). Values are
 /// stored as round(x * 1000), ties to even (truncated toward zero in every-second mode); a number

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -329,4 +331,176 @@ TEST_P(ReaderWidth, TheReaderAgreesTokenByTokenWithTheGeneralConversion)
     EXPECT_GT(files, 100);
     EXPECT_GT(failures, 100);
     EXPECT_GT(compared, 100000);
+}
+
+namespace {
+
+// Files in the writers' layout (each number right-aligned in 10 with five decimals) with every
+// kind of departure from it: other separators and line ends, trailing blanks, numbers with other
+// decimals, five or more digits before the point, signs and points out of place, junk, bytes
+// changed at random places, short last lines and cut files. Rows that keep the layout are read
+// whole, the others token by token; both must give what the independent reading gives.
+class WriterFileMaker {
+public:
+    explicit WriterFileMaker(std::uint32_t seed) : rng_(seed) {}
+
+    std::string file(int columns, int lines)
+    {
+        static const char* fieldEnds[] = {" ", " ", " ", "\t", "  ", " \t"};
+        static const char* lineEnds[] = {"\r\n", "\r\n", "\n", "\r", " \r\n", "\t\n", "\r\n\r\n", "\n\n"};
+        const char* fieldEnd = fieldEnds[pick(6)];
+        const char* lineEnd = lineEnds[pick(8)];
+        const int oddOneIn = 1 + pick(400);      // how often a field departs from the layout
+        const int changedBytesIn = 200 + pick(20000); // how often a byte is changed
+        std::string f;
+        for (int c = 0; c < columns; ++c)
+            f += "K" + std::to_string(c) + " ";
+        f += "\r\n";
+        const std::size_t header = f.size();
+        for (int l = 0; l < lines; ++l) {
+            for (int c = 0; c < columns; ++c) {
+                f += pick(oddOneIn) == 0 ? odd() : formatMilliFixed(value()).toStdString();
+                f += fieldEnd;
+            }
+            f += lineEnd;
+        }
+        static const char bytes[] = "-.0123456789 \t\r\n+eEx\x00\x01,";
+        for (std::size_t i = header; i < f.size(); ++i)
+            if (pick(changedBytesIn) == 0)
+                f[i] = bytes[pick(static_cast<int>(sizeof bytes) - 1)];
+        // A short last line, or the file cut anywhere in its last lines.
+        if (pick(3) == 0 && f.size() > header + 1)
+            f.resize(f.size() - 1 - static_cast<std::size_t>(pick(static_cast<int>(std::min<std::size_t>(f.size() - header - 1, 300)))));
+        return f;
+    }
+
+private:
+    int pick(int n) { return static_cast<int>(rng_() % static_cast<std::uint32_t>(n)); }
+    std::int32_t value()
+    {
+        switch (pick(6)) {
+        case 0: return static_cast<std::int32_t>(pick(2001)) - 1000;               // small, many zeros
+        case 1: return static_cast<std::int32_t>(rng_()) / (1 << pick(31));        // any size
+        default: return static_cast<std::int32_t>(pick(19999999)) - 9999999;     // up to four digits before the point
+        }
+    }
+    std::string odd()
+    {
+        const std::string v = std::to_string(pick(10000));
+        switch (pick(16)) {
+        case 0: return v + ".123";                       // three decimals
+        case 1: return v + ".12345";                     // a fourth and fifth decimal
+        case 2: return v + ".12300" + std::to_string(pick(10)); // six decimals
+        case 3: return "12345.67800";                    // five digits before the point
+        case 4: return "00012.50000";                    // leading zeros
+        case 5: return "9999999.00000";                  // does not fit
+        case 6: return "-2147483.64800";
+        case 7: return "1.00000E+0003";
+        case 8: return "+1.50000";
+        case 9: return "--1.50000";
+        case 10: return "1.5.00000";
+        case 11: return "-.50000";
+        case 12: return ".50000";
+        case 13: return "1.50000-";
+        case 14: return "x";
+        default: return "1-2.50000";
+        }
+    }
+    std::mt19937 rng_;
+};
+
+} // namespace
+
+TEST_P(ReaderWidth, RowsInTheWritersLayoutReadAsTokenByToken)
+{
+    WriterFileMaker make(3303);
+    std::mt19937 rng(3304);
+    const std::uint64_t wholeBefore = pictureRowsReadWhole();
+    int files = 0, failures = 0;
+    long long compared = 0;
+    for (int f = 0; f < 300; ++f) {
+        const int columns = 1 + static_cast<int>(rng() % 16);
+        const int lines = static_cast<int>(rng() % (f % 10 == 0 ? 2600 : 80));
+        const std::string file = make.file(columns, lines);
+        const QByteArray bytes = QByteArray::fromStdString(file);
+        // Columns into other places of the row, some not loaded.
+        std::array<int, kPictureMaxColumns> target;
+        for (int c = 0; c < kPictureMaxColumns; ++c)
+            target[static_cast<std::size_t>(c)] = c;
+        std::shuffle(target.begin(), target.end(), rng);
+        for (int c = 0; c < columns; ++c)
+            if (rng() % 8 == 0)
+                target[static_cast<std::size_t>(c)] = -1;
+        for (bool everySecond : {false, true}) {
+            PictureBlockRequest q;
+            q.columnCount = columns;
+            q.target = target;
+            q.everySecond = everySecond;
+            const Expected e = expectedSamples(file, columns, everySecond);
+            std::optional<std::size_t> firstFailure;
+            for (std::size_t k = 0; k < e.values.size() && !firstFailure; ++k)
+                if (!e.values[k] && target[k % static_cast<std::size_t>(columns)] >= 0)
+                    firstFailure = k;
+            std::vector<std::int32_t> out(1200 * 16, 0x5A5A5A5A);
+            if (firstFailure) {
+                try {
+                    readPictureBlock(bytes, q, out.data());
+                    ADD_FAILURE() << "file " << f << " read without the failure";
+                } catch (const PictureValueError& err) {
+                    const int row = static_cast<int>(*firstFailure) / columns;
+                    EXPECT_EQ(err.sampleLine(), everySecond ? 2 * row + 1 : row + 1) << "file " << f;
+                    EXPECT_EQ(err.column(), static_cast<int>(*firstFailure) % columns + 1) << "file " << f;
+                }
+                ++failures;
+                continue;
+            }
+            const PictureBlock b = readPictureBlock(bytes, q, out.data());
+            ASSERT_EQ(b.sampleCount, e.rows) << "file " << f << " every second " << everySecond;
+            bool endOfFile = true;
+            {
+                // The end of the file comes after the tokens read when nothing but separators follow.
+                std::size_t tokens = 0, i = file.find('\n') + 1;
+                const std::size_t want = static_cast<std::size_t>(e.rows * columns);
+                while (i < file.size()) {
+                    while (i < file.size() && static_cast<unsigned char>(file[i]) <= 0x20)
+                        ++i;
+                    if (i == file.size())
+                        break;
+                    if (tokens == want) {
+                        endOfFile = false;
+                        break;
+                    }
+                    while (i < file.size() && static_cast<unsigned char>(file[i]) > 0x20)
+                        ++i;
+                    ++tokens;
+                }
+            }
+            if (!everySecond) {
+                EXPECT_EQ(b.endOfFile, endOfFile) << "file " << f;
+            }
+            for (int r = 0; r < e.rows; ++r)
+                for (int c = 0; c < kPictureMaxColumns; ++c) {
+                    const std::int32_t got = out[static_cast<std::size_t>(r * 16 + c)];
+                    std::int32_t want = 0x5A5A5A5A;
+                    for (int k = 0; k < columns; ++k)
+                        if (target[static_cast<std::size_t>(k)] == c)
+                            want = *e.values[static_cast<std::size_t>(r * columns + k)];
+                    if (got != want) {
+                        ADD_FAILURE() << "file " << f << " row " << r + 1 << " place " << c << ": " << got
+                                      << " against " << want;
+                        return;
+                    }
+                    ++compared;
+                }
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 100);
+    EXPECT_GT(failures, 10);
+    EXPECT_GT(compared, 100000);
+    // The wide reader took most rows whole; the narrow one reads token by token.
+    if (GetParam())
+        EXPECT_GT(pictureRowsReadWhole() - wholeBefore, 10000u);
+    else
+        EXPECT_EQ(pictureRowsReadWhole(), wholeBefore);
 }
