@@ -177,11 +177,13 @@ constexpr std::uint64_t kLowBytes[9] = {0,
                                         0xFFFFFFFFFFFFFFULL,
                                         0xFFFFFFFFFFFFFFFFULL};
 
-// 32 bytes at a time where the processor can.
+// 32 bytes at a time where the processor can (the row road also uses the bit-manipulation
+// instructions, which some virtual machines leave out beside AVX2).
 bool processorHasAvx2()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+           __builtin_cpu_supports("bmi2") != 0;
 }
 std::atomic<bool> useWideMasks{processorHasAvx2()};
 
