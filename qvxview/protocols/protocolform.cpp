@@ -151,7 +151,8 @@ void TabbedNotebook1Change(ProtocolModel& m, int p)
     const qsizetype at = name.indexOf(QStringLiteral("_p"));
     if (name.contains(QStringLiteral(".csv")) && at >= 0 && at + 2 < name.size()) {
         const qsizetype pos = first.size() - name.size() + at + 2;
-        first.replace(pos, 1, QString::number(p));
+        // The link names the CSV protocol of axis a (page a - 1) "_p" + a.
+        first.replace(pos, 1, QString::number(p + 1));
     }
     if (!m.globals().ArchiveProtocolMode)
         selectArchiveAxisOnly(m, p + 1);

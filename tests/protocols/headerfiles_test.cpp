@@ -405,8 +405,9 @@ TEST_F(Headers, PageChangeFollowsThePageDigitOfACsvName)
         int page;
         const char* after;
     } cases[] = {
-        {"/daten_p7/x_p3.csv", 0, "/daten_p7/x_p0.csv"},
-        {"/daten_p7/x_p3.csv", 4, "/daten_p7/x_p4.csv"},
+        // Page 0 shows axis 1, whose file the link names "_p1".
+        {"/daten_p7/x_p3.csv", 0, "/daten_p7/x_p1.csv"},
+        {"/daten_p7/x_p3.csv", 4, "/daten_p7/x_p5.csv"},
         {"/daten_p7/x_p3.P1", 0, "/daten_p7/x_p3.P1"},
         {"/d.csv/x_p3.P1", 0, "/d.csv/x_p3.P1"},
         {"/d/x_K2.csv", 1, "/d/x_K2.csv"},
